@@ -22,21 +22,31 @@ namespace {
 
 std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
+bool named(const std::string& entry, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        if (nameOf(entry) == name)
+            return true;
+    return false;
+}
+
 std::vector<std::string> environmentFor(const ChildSpec& spec)
 {
     std::vector<std::string> names = spec.unset;
     for (const std::string& entry : spec.env)
         names.push_back(nameOf(entry));
     std::vector<std::string> out;
-    for (char** e = environ; e && *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& name : names)
-            replaced = replaced || nameOf(entry) == name;
-        if (!replaced)
-            out.push_back(entry);
+    for (char** e = environ; spec.inherit && e && *e; ++e)
+        if (!named(*e, names))
+            out.push_back(*e);
+    // The C library's getenv takes the first of a name: only the last given is handed on.
+    for (size_t i = 0; i < spec.env.size(); ++i) {
+        bool later = false;
+        for (size_t j = i + 1; j < spec.env.size(); ++j)
+            later = later || nameOf(spec.env[j]) == nameOf(spec.env[i]);
+        if (!later)
+            out.push_back(spec.env[i]);
     }
-    out.insert(out.end(), spec.env.begin(), spec.env.end());
     return out;
 }
 
@@ -94,8 +104,11 @@ ChildResult runChild(const ChildSpec& spec, const LineReader& reader, const std:
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, spec.outFile.empty() ? "/dev/null" : spec.outFile.c_str(), flags,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, 2, spec.errFile.empty() ? "/dev/null" : spec.errFile.c_str(), flags,
-                                     0644);
+    if (!spec.errFile.empty() && spec.errFile == spec.outFile)
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);  // one offset, so neither overwrites the other
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, spec.errFile.empty() ? "/dev/null" : spec.errFile.c_str(), flags,
+                                         0644);
     if (spec.lines)
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     // Nothing else of this process reaches the child.

@@ -1,7 +1,7 @@
 #pragma once
 // Runs another program (the game itself, headless) as a child and reads the lines it writes on
-// its descriptor 3 while it runs: the playtest, the editor's verdict and the tests' whole-game
-// runs all start the game this way.
+// its descriptor 3 while it runs: the playtest, the editor's verdict and the tests (every run of
+// the game and of the tools) all start a program this way.
 //
 // The child is started with posix_spawn from an argument list and an environment made before it
 // starts, so nothing runs between fork and exec in a process that has threads. It gets its own
@@ -18,10 +18,11 @@ namespace platform {
 struct ChildSpec {
     std::string program;             // a path; not searched for on PATH
     std::vector<std::string> args;   // after the program's own name
-    std::vector<std::string> env;    // "NAME=value", over this process's environment
+    std::vector<std::string> env;    // "NAME=value", over this process's environment; the last of a name wins
     std::vector<std::string> unset;  // names taken out of it
+    bool inherit = true;             // false: the child's environment is `env` alone
     std::string folder;              // the child's working folder ("" keeps this one)
-    std::string outFile, errFile;    // its standard output and error ("" for /dev/null)
+    std::string outFile, errFile;    // its standard output and error ("" for /dev/null; one file when equal)
     bool lines = false;              // descriptor 3 is a pipe whose lines reach the reader
     double wallSeconds = 0;          // the cap on its whole run; 0 for none
 };

@@ -71,6 +71,34 @@ TEST(ChildProcess, TheChildHasItsOwnEnvironmentFolderAndOutputs)
     EXPECT_EQ(test::readFile(spec.errFile), "to-err\n");
 }
 
+// The tests' runs: a name given twice (a default, then the test's own) hands on only the later,
+// as the C library's getenv takes the first; an environment of the child's own (as `env -i`);
+// both outputs in one file, neither overwriting the other.
+TEST(ChildProcess, TheLastOfANameAnEnvironmentOfItsOwnAndOneFileForBoth)
+{
+    test::TempDir dir;
+    setenv("QUENDRAX_CHILD_KEPT", "kept", 1);
+    platform::ChildSpec spec;
+    spec.program = "/usr/bin/env";  // prints the environment as it was handed over
+    spec.env = {"QUENDRAX_CHILD_TWICE=first", "QUENDRAX_CHILD_TWICE=second"};
+    spec.outFile = dir.file("env.txt");
+    ASSERT_TRUE(platform::runChild(spec).started);
+    const std::string inherited = test::readFile(spec.outFile);
+    EXPECT_NE(inherited.find("QUENDRAX_CHILD_KEPT=kept\n"), std::string::npos);
+    EXPECT_NE(inherited.find("QUENDRAX_CHILD_TWICE=second\n"), std::string::npos) << inherited;
+    EXPECT_EQ(inherited.find("QUENDRAX_CHILD_TWICE=first"), std::string::npos) << inherited;
+
+    spec.inherit = false;
+    ASSERT_TRUE(platform::runChild(spec).started);
+    EXPECT_EQ(test::readFile(spec.outFile), "QUENDRAX_CHILD_TWICE=second\n");
+    unsetenv("QUENDRAX_CHILD_KEPT");
+
+    spec = shell("echo out; echo err >&2; echo out again");
+    spec.outFile = spec.errFile = dir.file("both.txt");
+    ASSERT_TRUE(platform::runChild(spec).started);
+    EXPECT_EQ(test::readFile(spec.outFile), "out\nerr\nout again\n");
+}
+
 TEST(ChildProcess, NoDescriptorOfOursReachesTheChild)
 {
     // Not close-on-exec, as a careless library leaves one; high, clear of the shell's own.

@@ -1,17 +1,13 @@
 // The game controller in the whole program: a headless, traced run on the sample data records
 // the machine's first state at the controller's first frame.
 
+#include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
-#include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -25,15 +21,10 @@ TEST(E2EGame, TraceShowsTheFirstStateAtTheControllersFirstFrame)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
-    std::ofstream(dir.path() / "script.txt") << "10 exit\n";
-    const std::string command = "cd " + test::quoted(dir.path().string()) +
-                                " && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt"
-                                " QUENDRAX_TRACE=trace.txt timeout 120 " +
-                                test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << test::readFile(dir.file("err.txt"));
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << test::readFile(dir.file("err.txt"));
-    const std::string trace = test::readFile(dir.file("trace.txt"));
+    const test::GameRun run = test::play(dir.path(), "10 exit\n");
+    ASSERT_FALSE(run.signalled) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string& trace = run.trace;
     // Exactly one first entry, "N state -1 1", and no frame of the controller before it.
     std::istringstream lines(trace);
     int entries = 0;

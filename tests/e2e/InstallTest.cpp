@@ -6,14 +6,14 @@
 // screenshots, the manual page in English and in each translation and the packages' documents
 // are in their places.
 
+#include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 #include "tests/tools/ToolRun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +26,25 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The installed program started headless and silent in `run` (its outputs there too), with HOME
+// at `home`, in the C.UTF-8 locale and no LANGUAGE.
+platform::ChildSpec installedRun(const std::string& program, const fs::path& run, const fs::path& home)
+{
+    platform::ChildSpec spec;
+    spec.program = program;
+    spec.env = {"LC_ALL=C.UTF-8", "HOME=" + home.string(), "QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null"};
+    spec.unset = {"LANGUAGE"};
+    spec.folder = run.string();
+    spec.outFile = (run / "out.txt").string();
+    spec.errFile = (run / "err.txt").string();
+    spec.wallSeconds = test::runGuardSeconds();
+    return spec;
+}
+
+}  // namespace
 
 TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
 {
@@ -98,13 +117,15 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     fs::create_directories(run / "data");
     std::ofstream(run / "data/wzt5.sav") << "";  // an empty save: the game starts a fresh one
     std::ofstream(run / "script.txt") << "300 touch 0 300 512\n302 release 0 300 512\n500 exit\n";
-    const std::string game = "cd " + test::quoted(run.string()) +
-                             " && env -u LANGUAGE LC_ALL=C.UTF-8 HOME=" + test::quoted(home.string()) +
-                             " XDG_DATA_HOME=" + test::quoted((home / "xdg").string()) +
-                             " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt"
-                             " QUENDRAX_TRACE=trace.txt timeout 900 " +
-                             test::quoted((usr / "games/quendrax").string()) + " >out.txt 2>err.txt";
-    ASSERT_EQ(std::system(game.c_str()), 0) << test::readFile((run / "err.txt").string());
+    const std::string installed = (usr / "games/quendrax").string();
+    platform::ChildSpec game = installedRun(installed, run, home);
+    game.env.push_back("XDG_DATA_HOME=" + (home / "xdg").string());
+    game.env.push_back("QUENDRAX_SCRIPT=script.txt");
+    game.env.push_back("QUENDRAX_TRACE=trace.txt");
+    const platform::ChildResult played = platform::runChild(game);
+    ASSERT_TRUE(played.started && !played.signalled && !played.timedOut && played.status == 0)
+        << test::howItEnded(played) << "\n"
+        << test::readFile((run / "err.txt").string());
     const std::string trace = test::readFile((run / "trace.txt").string());
     EXPECT_NE(trace.find(" state 5 26\n"), std::string::npos) << "no main menu:\n" << trace.substr(0, 2000);
     EXPECT_TRUE(fs::exists(home / "xdg/quendrax/wzt5.sav"));
@@ -122,15 +143,18 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     // --help and --version answer without starting anything.
-    const std::string help =
-        test::quoted((usr / "games/quendrax").string()) + " --help >" + test::quoted(dir.file("help.txt"));
-    EXPECT_EQ(std::system(help.c_str()), 0);
+    platform::ChildSpec help;
+    help.program = installed;
+    help.args = {"--help"};
+    help.outFile = dir.file("help.txt");
+    help.wallSeconds = test::runGuardSeconds();
+    EXPECT_EQ(platform::runChild(help).status, 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
     // in the player's language, from the installed catalogues.
-    const std::string german = "env -i" + test::sanitizerEnv() + " LANG=de_DE.UTF-8 " +
-                               test::quoted((usr / "games/quendrax").string()) + " --help >" +
-                               test::quoted(dir.file("help.txt"));
-    EXPECT_EQ(std::system(german.c_str()), 0);
+    help.inherit = false;
+    help.env = test::bareEnvironment();
+    help.env.push_back("LANG=de_DE.UTF-8");
+    EXPECT_EQ(platform::runChild(help).status, 0);
     EXPECT_EQ(test::readFile(dir.file("help.txt")).rfind("Aufruf: quendrax", 0), 0u)
         << test::readFile(dir.file("help.txt"));
 
@@ -182,13 +206,11 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     };
     for (const auto& c : missing) {
         SCOPED_TRACE(c.args);
-        const std::string bare = "cd " + test::quoted(run.string()) +
-                                 " && env -u LANGUAGE LC_ALL=C.UTF-8 HOME=" + test::quoted(home.string()) +
-                                 " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null timeout 60 " +
-                                 test::quoted((usr / "games/quendrax").string()) + " " + c.args + " >out.txt 2>err.txt";
-        const int raw = std::system(bare.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 1);
+        platform::ChildSpec bare = installedRun(installed, run, home);
+        bare.args = test::words(c.args);
+        const platform::ChildResult ended = platform::runChild(bare);
+        ASSERT_TRUE(ended.started && !ended.signalled && !ended.timedOut) << test::howItEnded(ended);
+        EXPECT_EQ(ended.status, 1);
         EXPECT_EQ(test::readFile((run / "err.txt").string()), c.err);
         EXPECT_EQ(test::readFile((run / "out.txt").string()), "");
     }

@@ -200,7 +200,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     spec.outFile = (dir / "out.txt").string();
     spec.errFile = err;
     spec.lines = true;
-    spec.wallSeconds = std::stod(runGuardSeconds()) * 10;  // a level may play its 60,000 frames
+    spec.wallSeconds = runGuardSeconds() * 10;  // a level may play its 60,000 frames
     TraceReader reader(out, levels);
     const platform::ChildResult child = platform::runChild(spec, [&](const std::string& line) {
         reader.feed(line);

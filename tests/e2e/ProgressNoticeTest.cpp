@@ -4,6 +4,7 @@
 // music plays from the data although its cache cannot be written.
 
 #include "game/controller/SaveRecord.h"
+#include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/support/TempDir.h"
@@ -294,16 +295,25 @@ TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "xdg/quendrax/wzt5.sav").string(), newer));
     const std::string shot = dir.file("conflict.png");
     std::ofstream(dir.path() / "script.txt") << "150 shot " << shot << "\n200 exit\n";
-    const std::string command =
-        "cd " + test::quoted((dir.path() / "run").string()) +
-        " && env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null HOME=" + test::quoted(dir.file("home")) +
-        " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) + " XDG_CONFIG_HOME=" + test::quoted(dir.file("config")) +
-        " XDG_CACHE_HOME=" + test::quoted(dir.file("cache")) +
-        " QUENDRAX_SCRIPT=" + test::quoted(dir.file("script.txt")) +
-        " QUENDRAX_TRACE=" + test::quoted(dir.file("trace.txt")) + " timeout " + test::runGuardSeconds() + " " +
-        test::quoted(QUENDRAX_GAME) + " --data " + test::quoted(dir.file("game")) + " >" +
-        test::quoted(dir.file("out.txt")) + " 2>" + test::quoted(dir.file("err.txt"));
-    ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(dir.file("err.txt"));
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.args = {"--data", dir.file("game")};
+    spec.env = {"QUENDRAX_VIDEO=headless",
+                "QUENDRAX_AUDIO=null",
+                "HOME=" + dir.file("home"),
+                "XDG_DATA_HOME=" + dir.file("xdg"),
+                "XDG_CONFIG_HOME=" + dir.file("config"),
+                "XDG_CACHE_HOME=" + dir.file("cache"),
+                "QUENDRAX_SCRIPT=" + dir.file("script.txt"),
+                "QUENDRAX_TRACE=" + dir.file("trace.txt")};
+    spec.folder = (dir.path() / "run").string();
+    spec.outFile = dir.file("out.txt");
+    spec.errFile = dir.file("err.txt");
+    spec.wallSeconds = test::runGuardSeconds();
+    const platform::ChildResult game = platform::runChild(spec);
+    ASSERT_TRUE(game.started && !game.signalled && !game.timedOut && game.status == 0)
+        << test::howItEnded(game) << "\n"
+        << test::readFile(dir.file("err.txt"));
     const std::string trace = test::readFile(dir.file("trace.txt"));
     EXPECT_EQ(noticeCount(trace, "notice save-conflict"), 1) << trace;
     const std::string kept = test::readFile(dir.file("xdg/quendrax/wzt5.sav"));

@@ -4,14 +4,14 @@
 // save and data are, and the debug lines (effects loaded, the screen's start and end) come only
 // with --verbose or QUENDRAX_DEBUG_LOG; no line ends in a carriage return.
 
+#include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +42,37 @@ std::vector<std::string> lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         all.push_back(line);
     return all;
+}
+
+struct Said {
+    int status = -1;  // -1 when it did not end by itself
+    std::string out, err;
+};
+
+// `program` (the game unless named) run in `folder` with nothing of this environment but PATH,
+// HOME=`home` and `env` (as under `env -i`); its outputs in `logs`/out.txt and err.txt.
+Said runBare(const fs::path& folder, const fs::path& home, const std::string& env, const std::string& args,
+             const fs::path& logs, const std::string& program = QUENDRAX_GAME)
+{
+    platform::ChildSpec spec;
+    spec.program = program;
+    spec.args = test::words(args);
+    spec.inherit = false;
+    spec.env = test::bareEnvironment();
+    spec.env.push_back("PATH=/usr/bin:/bin");
+    spec.env.push_back("HOME=" + home.string());
+    for (const std::string& entry : test::words(env))
+        spec.env.push_back(entry);
+    spec.folder = folder.string();
+    spec.outFile = (logs / "out.txt").string();
+    spec.errFile = (logs / "err.txt").string();
+    spec.wallSeconds = test::runGuardSeconds();
+    const platform::ChildResult run = platform::runChild(spec);
+    Said s;
+    s.status = run.started && !run.signalled && !run.timedOut ? run.status : -1;
+    s.out = test::readFile(spec.outFile);
+    s.err = (run.started ? "" : run.error + "\n") + test::readFile(spec.errFile);
+    return s;
 }
 
 }  // namespace
@@ -75,24 +106,19 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         // An empty home, no XDG folders, a display that nothing asks for.
-        const std::string command = "cd " + test::quoted(run.string()) + " && env -i" + test::sanitizerEnv() +
-                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) +
-                                    " QUENDRAX_AUDIO=null timeout 60 " + test::quoted(QUENDRAX_GAME) + " " + c.args +
-                                    " >" + test::quoted((logs / "out.txt").string()) + " 2>" +
-                                    test::quoted((logs / "err.txt").string());
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 1);
-        const std::string out = test::readFile((logs / "out.txt").string());
-        const std::string err = test::readFile((logs / "err.txt").string());
+        const Said said = runBare(run, home, "QUENDRAX_AUDIO=null", c.args, logs);
+        ASSERT_NE(said.status, -1) << said.err;
+        EXPECT_EQ(said.status, 1);
+        const std::string& out = said.out;
+        const std::string& err = said.err;
         EXPECT_EQ(out, "");
-        const std::vector<std::string> said = lines(err);
-        ASSERT_GE(said.size(), 1u);
-        EXPECT_LE(said.size(), 3u) << err;
-        EXPECT_NE(said[0].find(c.says), std::string::npos) << err;
+        const std::vector<std::string> written = lines(err);
+        ASSERT_GE(written.size(), 1u);
+        EXPECT_LE(written.size(), 3u) << err;
+        EXPECT_NE(written[0].find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find(c.then), std::string::npos) << err;
         EXPECT_EQ(err.find('\r'), std::string::npos);
-        for (const std::string& line : said)
+        for (const std::string& line : written)
             EXPECT_EQ(line.rfind("quendrax: ", 0), 0u) << line;
         if (std::string(c.args) == "--data nowhere") {
             EXPECT_EQ(err, "quendrax: no folder " + (run / "nowhere/").string() + "\n" + howTo);
@@ -101,12 +127,9 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
     }
     // The first run names both places it looked: the working directory's and an installed one's.
-    const int raw = std::system(("cd " + test::quoted(run.string()) + " && env -i" + test::sanitizerEnv() +
-                                 " PATH=/usr/bin:/bin HOME=" + test::quoted(home.string()) + " " +
-                                 test::quoted(QUENDRAX_GAME) + " 2>" + test::quoted((logs / "err.txt").string()))
-                                    .c_str());
-    EXPECT_EQ(WEXITSTATUS(raw), 1);
-    const std::string err = test::readFile((logs / "err.txt").string());
+    const Said first = runBare(run, home, "", "", logs);
+    EXPECT_EQ(first.status, 1);
+    const std::string& err = first.err;
     EXPECT_NE(err.find((run / "app/native/data/").string()), std::string::npos) << err;
     EXPECT_NE(err.find("share/quendrax/app/native/data/"), std::string::npos) << err;
 }
@@ -137,17 +160,11 @@ TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnl
         SCOPED_TRACE(r.name);
         test::TempDir dir;
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
-        std::ofstream(dir.path() / "script.txt") << script;
-        const std::string command =
-            "cd " + test::quoted(dir.path().string()) + " && env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null " + r.env +
-            " QUENDRAX_SCRIPT=script.txt QUENDRAX_TRACE=trace.txt timeout " + test::runGuardSeconds() + " " +
-            test::quoted(QUENDRAX_GAME) + " " + r.args + " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        ASSERT_EQ(WEXITSTATUS(raw), 0) << test::readFile(dir.file("err.txt"));
-        const std::string trace = test::readFile(dir.file("trace.txt"));
-        ASSERT_NE(trace.find(" level 9 0 0\n"), std::string::npos) << "the level never started";
-        const std::string out = test::readFile(dir.file("out.txt")), err = test::readFile(dir.file("err.txt"));
+        const test::GameRun game = test::play(dir.path(), script, r.env, r.args);
+        ASSERT_FALSE(game.signalled) << game.err;
+        ASSERT_EQ(game.status, 0) << game.err;
+        ASSERT_NE(game.trace.find(" level 9 0 0\n"), std::string::npos) << "the level never started";
+        const std::string &out = game.out, &err = game.err;
         EXPECT_EQ((out + err).find('\r'), std::string::npos);
         EXPECT_NE(out.find("quendrax: save: " + dir.path().string() + "/data/\n"), std::string::npos) << out;
         EXPECT_NE(out.find("quendrax: data: " + dir.path().string() + "/app/native/data/\n"), std::string::npos) << out;
@@ -187,38 +204,22 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         test::TempDir dir;
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
         std::ofstream(dir.path() / "script.txt") << "30 exit\n";
-        const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
-                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
-                                    " QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + c.env + " timeout " +
-                                    test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        const std::string err = test::readFile(dir.file("err.txt"));
-        EXPECT_EQ(WEXITSTATUS(raw), c.status) << err;
-        EXPECT_EQ(err, c.says);
+        const Said said =
+            runBare(dir.path(), dir.path(), "QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + std::string(c.env), "",
+                    dir.path());
+        ASSERT_NE(said.status, -1) << said.err;
+        EXPECT_EQ(said.status, c.status) << said.err;
+        EXPECT_EQ(said.err, c.says);
     }
 }
 
 namespace {
 
-struct Said {
-    int status = -1;
-    std::string out, err;
-};
-
 // The game (or `program`) run with only `env` and PATH, in a temporary folder.
 Said runWith(const std::string& env, const std::string& args, const std::string& program = QUENDRAX_GAME)
 {
     test::TempDir dir;
-    const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
-                                " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " " + env + " " +
-                                test::quoted(program) + " " + args + " >out.txt 2>err.txt";
-    const int raw = std::system(command.c_str());
-    Said s;
-    s.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    s.out = test::readFile(dir.file("out.txt"));
-    s.err = test::readFile(dir.file("err.txt"));
-    return s;
+    return runBare(dir.path(), dir.path(), env, args, dir.path(), program);
 }
 
 // What gettext's own program finds for a terminal line in the build's catalogue of `language`.

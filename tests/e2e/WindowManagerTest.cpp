@@ -5,6 +5,7 @@
 // the manager is awaited through the root window's property events, the game through its trace
 // read from a pipe, and the game leaves by its close button once it has been looked at.
 
+#include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/support/Xvfb.h"
@@ -126,17 +127,28 @@ bool awaitManager(Display* x)
     }
 }
 
-// Reads the trace until a line holding `words`; false once the game has closed it without one.
-bool awaitLine(int fd, const std::string& words)
+// The game in a window on `display`, its script in `dir`, its trace's lines read as it writes them.
+platform::ChildSpec windowedGame(const std::string& display, const std::filesystem::path& dir)
 {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, size_t(n));
-        if (text.find(words) != std::string::npos)
-            return true;
-    }
-    return false;
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.env = {"DISPLAY=" + display,
+                "SDL_VIDEODRIVER=x11",
+                "QUENDRAX_VIDEO=sdl",
+                "QUENDRAX_AUDIO=null",
+                "QUENDRAX_SCRIPT=" + (dir / "script.txt").string(),
+                "QUENDRAX_TRACE=/dev/fd/3"};
+    spec.folder = dir.string();
+    spec.outFile = (dir / "out.txt").string();
+    spec.errFile = (dir / "err.txt").string();
+    spec.lines = true;
+    spec.wallSeconds = test::runGuardSeconds();
+    return spec;
+}
+
+bool endedWell(const platform::ChildResult& r, int status)
+{
+    return r.started && !r.signalled && !r.timedOut && r.status == status;
 }
 
 // Four starts over one settings folder holding `remembered` (none when empty); the first plays
@@ -167,34 +179,19 @@ void fourStarts(const std::string& remembered, const std::string& firstLines, co
     for (int start = 1; start <= 4; ++start) {
         // A line the trace echoes once the game has run 200 frames, long after its window was placed.
         std::ofstream(dir.path() / "script.txt") << (start == 1 ? firstLines : "") << "200 test follow off\n";
-        int trace[2];
-        ASSERT_EQ(pipe(trace), 0);
-        const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
-                                    " SDL_VIDEODRIVER=x11 QUENDRAX_VIDEO=sdl QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
-                                    test::quoted((dir.path() / "script.txt").string()) +
-                                    " QUENDRAX_TRACE=/dev/fd/3 timeout 300 " + test::quoted(QUENDRAX_GAME) +
-                                    " >out.txt 2>err.txt";
-        const pid_t game = fork();
-        if (game == 0) {
-            dup2(trace[1], 3);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(trace[1]);
-        ASSERT_GT(game, 0);
         Placed p;
-        const bool looked = awaitLine(trace[0], "test follow off");
-        if (looked) {
-            p = placed(env);
-            if (p.id)
-                test::sendCloseRequest(x, Window(p.id));
-        }
-        char drain[4096];
-        while (read(trace[0], drain, sizeof drain) > 0) {}
-        close(trace[0]);
-        int status = -1;
-        waitpid(game, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::readFile(dir.file("err.txt"));
+        bool looked = false;
+        const platform::ChildResult game =
+            platform::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
+                if (!looked && line.find("test follow off") != std::string::npos) {
+                    looked = true;
+                    p = placed(env);
+                    if (p.id)
+                        test::sendCloseRequest(x, Window(p.id));
+                }
+                return true;
+            });
+        EXPECT_TRUE(endedWell(game, 0)) << test::howItEnded(game) << "\n" << test::readFile(dir.file("err.txt"));
         ASSERT_TRUE(looked) << "start " << start << ": the game ended before its 200th frame";
         ASSERT_TRUE(p.found) << "start " << start << ": no framed window was seen";
         EXPECT_GE(p.x - p.left, 0) << "start " << start;
@@ -258,38 +255,23 @@ TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
     std::ofstream(dir.path() / "script.txt") << "205 touch 1 300 512\n206 release 1 300 512\n"
                                                 "260 touch 1 300 512\n261 release 1 300 512\n"
                                                 "420 test start 9 0 0\n700 test follow off\n";
-    int trace[2];
-    ASSERT_EQ(pipe(trace), 0);
-    const std::string command = "cd " + test::quoted(dir.path().string()) + " && exec env " + env +
-                                " SDL_VIDEODRIVER=x11 QUENDRAX_VIDEO=sdl QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=" +
-                                test::quoted((dir.path() / "script.txt").string()) +
-                                " QUENDRAX_TRACE=/dev/fd/3 timeout 300 " + test::quoted(QUENDRAX_GAME) +
-                                " >out.txt 2>err.txt";
-    const pid_t game = fork();
-    if (game == 0) {
-        dup2(trace[1], 3);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(trace[1]);
-    ASSERT_GT(game, 0);
-    const bool playing = awaitLine(trace[0], "test follow off");
     Placed p;
-    if (playing) {
-        p = placed(env);
-        if (p.id)
-            output(env + " xdotool windowclose " + std::to_string(p.id));
-    }
-    char drain[4096];
-    while (read(trace[0], drain, sizeof drain) > 0) {}
-    close(trace[0]);
-    int status = -1;
-    waitpid(game, &status, 0);
+    bool playing = false;
+    const platform::ChildResult game =
+        platform::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
+            if (!playing && line.find("test follow off") != std::string::npos) {
+                playing = true;
+                p = placed(env);
+                if (p.id)
+                    output(env + " xdotool windowclose " + std::to_string(p.id));
+            }
+            return true;
+        });
     XCloseDisplay(x);
     ASSERT_TRUE(playing) << "the game ended before its level was under way";
     ASSERT_NE(p.id, 0u) << "no window was seen";
     const std::string err = test::readFile(dir.file("err.txt"));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << "\n" << err;
+    EXPECT_TRUE(endedWell(game, 1)) << test::howItEnded(game) << "\n" << err;
     size_t lines = 0;
     for (size_t at = err.find("video: "); at != std::string::npos; at = err.find("video: ", at + 1))
         ++lines;

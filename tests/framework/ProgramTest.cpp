@@ -1,14 +1,14 @@
 // The program as a process: headless on a script, its trace and its end.
 
+#include "base/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -32,13 +32,16 @@ SRun runGame(const test::TempDir& dir, const std::string& script, const std::str
     std::ofstream(dir.path() / "app/native/data/manifest.txt") << manifest;
     const std::string scriptPath = dir.write(name + ".script", script);
     const std::string trace = dir.file(name + ".trace"), out = dir.file(name + ".out");
-    const std::string command =
-        "cd '" + dir.path().string() +
-        "' && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DEBUG_LOG=1 QUENDRAX_SCRIPT='" + scriptPath +
-        "' QUENDRAX_TRACE='" + trace + "' '" QUENDRAX_GAME "' > '" + out + "' 2>&1";
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_DEBUG_LOG=1",
+                "QUENDRAX_SCRIPT=" + scriptPath, "QUENDRAX_TRACE=" + trace};
+    spec.folder = dir.path().string();
+    spec.outFile = spec.errFile = out;
+    spec.wallSeconds = test::runGuardSeconds();
     SRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const platform::ChildResult child = platform::runChild(spec);
+    run.status = child.started && !child.signalled && !child.timedOut ? child.status : -1;
     run.trace = test::readFile(trace);
     run.out = test::readFile(out);
     return run;

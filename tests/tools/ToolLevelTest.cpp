@@ -63,8 +63,7 @@ TEST(ToolLevel, APlaytestFindsWhatItIsGivenFromWhereItIsRun)
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     const std::string level = test::sourceDir() + "/levels/story/0-01.level";
-    const auto r = test::runTool("playtest " + test::quoted(level) + " --seeds 1 --data app/native/data",
-                                 "cd " + test::quoted(root) + " &&");
+    const auto r = test::runTool("playtest " + test::quoted(level) + " --seeds 1 --data app/native/data", "", root);
     EXPECT_EQ(r.out.find("not played"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("seed 1: "), std::string::npos) << r.out << r.err;
 }

@@ -1,10 +1,8 @@
 #include "tests/tools/ToolRun.h"
 
+#include "base/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
-
-#include <sys/wait.h>
-
-#include <cstdlib>
 
 namespace test {
 
@@ -16,18 +14,23 @@ std::string quoted(const std::string& path)
     return q + "'";
 }
 
-ToolResult runTool(const std::string& args, const std::string& env)
+ToolResult runTool(const std::string& args, const std::string& env, const std::string& folder)
 {
     TempDir dir;
-    const std::string out = dir.file("out"), err = dir.file("err");
-    const std::string command =
-        (env.empty() ? "" : env + " ") + quoted(QUENDRAX_TOOL) + " " + args + " >" + quoted(out) + " 2>" + quoted(err);
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_TOOL;
+    spec.args = words(args);
+    spec.env = words(env);
+    spec.folder = folder;
+    spec.outFile = dir.file("out");
+    spec.errFile = dir.file("err");
+    spec.wallSeconds = runGuardSeconds();
+    const platform::ChildResult child = platform::runChild(spec);
     ToolResult r;
-    const int raw = std::system(command.c_str());
-    if (raw != -1 && WIFEXITED(raw))
-        r.status = WEXITSTATUS(raw);
-    r.out = readFile(out);
-    r.err = readFile(err);
+    if (child.started && !child.signalled && !child.timedOut)
+        r.status = child.status;
+    r.out = readFile(spec.outFile);
+    r.err = (child.started ? "" : child.error + "\n") + readFile(spec.errFile);
     return r;
 }
 

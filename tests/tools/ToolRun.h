@@ -6,14 +6,16 @@
 namespace test {
 
 struct ToolResult {
-    int status = -1;  // the exit status, or -1 when the program could not be run
+    int status = -1;  // the exit status, or -1 when the program could not be run or did not end by itself
     std::string out;  // standard output
     std::string err;  // standard error
 };
 
-// args are passed through the shell as written; env ("NAME=value ...") is set for this run only
-ToolResult runTool(const std::string& args, const std::string& env = "");
-// A path quoted for the shell.
+// args are words as the shell writes them (test::words); env ("NAME=value ...") is set for this
+// run only; folder is where it runs ("" for here). Started through the child runner, capped by
+// runGuardSeconds.
+ToolResult runTool(const std::string& args, const std::string& env = "", const std::string& folder = "");
+// A path quoted for the shell, and so for test::words.
 std::string quoted(const std::string& path);
 
 }  // namespace test

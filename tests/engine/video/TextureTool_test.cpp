@@ -3,31 +3,37 @@
 // and the source, or a non-zero exit with one line that says why. Skipped when the tool is
 // not built.
 
+#include "base/ChildProcess.h"
 #include "tests/engine/video/CTextureManagerTestSupport.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace pravik;
 using namespace pravik::video;
 
 namespace {
 
-std::pair<int, std::string> run(const std::string& command)
+// The tool's exit status (-1 when it did not end by itself) and all it printed.
+std::pair<int, std::string> run(const std::string& tool, const std::vector<std::string>& args)
 {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return {-1, ""};
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p))
-        out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    test::TempDir said;
+    platform::ChildSpec spec;
+    spec.program = tool;
+    spec.args = args;
+    spec.outFile = spec.errFile = said.file("said.txt");
+    spec.wallSeconds = test::runGuardSeconds();
+    const platform::ChildResult r = platform::runChild(spec);
+    const bool ended = r.started && !r.signalled && !r.timedOut;
+    return {ended ? r.status : -1, test::readFile(spec.outFile) + (r.started ? "" : r.error)};
 }
 
 std::string crcOf(const CImagePtr& image)
@@ -63,21 +69,22 @@ TEST(TextureTool, LoadsFromTheMountedDataFolder)
     };
     for (const auto& c : kLoads) {
         SCOPED_TRACE(c.name);
-        const auto [status, out] = run(tool + " texture " + data + " " + c.name);
+        const auto [status, out] = run(tool, {"texture", data, c.name});
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out, c.expected);
     }
 
     const struct {
-        std::string args, reason;
+        std::vector<std::string> args;
+        std::string reason;
     } kFailures[] = {
-        {data + " nothing.png", "texture: nothing.png: Could not find texture file"},
-        {dir.file("missing-folder") + " a.png", "texture: " + dir.file("missing-folder") + ": not a folder"},
-        {data, "texture: usage"},
+        {{"texture", data, "nothing.png"}, "texture: nothing.png: Could not find texture file"},
+        {{"texture", dir.file("missing-folder"), "a.png"}, "texture: " + dir.file("missing-folder") + ": not a folder"},
+        {{"texture", data}, "texture: usage"},
     };
     for (const auto& f : kFailures) {
-        SCOPED_TRACE(f.args);
-        const auto [status, out] = run(tool + " texture " + f.args);
+        SCOPED_TRACE(f.reason);
+        const auto [status, out] = run(tool, f.args);
         EXPECT_NE(status, 0);
         EXPECT_EQ(out.rfind(f.reason, 0), 0u) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;

@@ -21,8 +21,10 @@
 #include "framework/SoundTable.h"
 #include "tools/formats/SampleEffects.h"
 #include "tools/formats/SpriteWriter.h"
+#include "base/ChildProcess.h"
 #include "tests/audio/decoders/DecoderTestSupport.h"
 #include "tests/engine/io/ArchiveBuilders.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -99,8 +101,13 @@ TEST_F(DataBuilder, TwoRunsGiveTheSameBytes)
 
 TEST(DataBuilderProgram, RefusesAMissingDirectoryArgument)
 {
-    const std::string command = test::quoted(QUENDRAX_DATA) + " >/dev/null 2>&1";
-    EXPECT_NE(std::system(command.c_str()), 0);
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_DATA;
+    spec.wallSeconds = test::runGuardSeconds();
+    const platform::ChildResult r = platform::runChild(spec);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_FALSE(r.signalled);
+    EXPECT_NE(r.status, 0);
 }
 
 // Single textures named by the game's code, opened through the engine's image loaders.

@@ -1,6 +1,8 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 
-#include "tests/tools/ToolRun.h"
+#include "base/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,18 +16,16 @@ namespace test {
 
 int runDataBuilder(const std::string& dir, std::string* output)
 {
-    const std::string command = quoted(QUENDRAX_DATA) + " " + quoted(dir) + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    std::string out;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = pclose(pipe);
+    TempDir said;
+    platform::ChildSpec spec;
+    spec.program = QUENDRAX_DATA;
+    spec.args = {dir};
+    spec.outFile = spec.errFile = said.file("said.txt");
+    spec.wallSeconds = runGuardSeconds();
+    const platform::ChildResult child = platform::runChild(spec);
     if (output)
-        *output = out;
-    return status;
+        *output = readFile(spec.outFile) + (child.started ? "" : child.error + "\n");
+    return child.started && !child.signalled && !child.timedOut ? child.status : -1;
 }
 
 std::string sampleDataRoot(std::string* why)

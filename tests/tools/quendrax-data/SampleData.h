@@ -10,7 +10,8 @@ namespace test {
 // The directory holding app/native/data/, or "" when the builder failed (its output in `why`).
 std::string sampleDataRoot(std::string* why = nullptr);
 
-// Runs the builder into dir; its exit status and everything it printed.
+// Runs the builder into dir; its exit status (-1 when it did not end by itself) and everything it
+// printed.
 int runDataBuilder(const std::string& dir, std::string* output);
 
 }  // namespace test
