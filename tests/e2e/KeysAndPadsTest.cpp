@@ -554,6 +554,27 @@ TEST_F(KeysAndPads, FocusFramesAreDrawnOverWhatTheyFrameAndLeaveLabelsInSight)
     EXPECT_GT(store.count(storeBand, kFocusYellow, 30), storeBand.w * storeBand.h * 4 / 5);
 }
 
+// P in the menus is Enter: it presses Play on the main menu and opens the centred location on the
+// world map; Escape goes back from there.
+TEST_F(KeysAndPads, PInTheMenusPressesAsEnterAndEscapeGoesBack)
+{
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 300; f += 40)
+        s += press(f, "Return");
+    s += press(340, "P") + press(480, "P") + press(640, "Escape") + "800 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> way = test::inOrder(all, {"state 26 20", "state 20 21", "state 21 20"}, 340);
+    ASSERT_FALSE(way.empty()) << r.trace;
+    EXPECT_LT(way[0], 480);
+    EXPECT_GT(way[1], 480);
+    EXPECT_GT(way[2], 640);
+}
+
 // Keys pressed while a screen slides away press nothing on it: Left on the Sound screen just left
 // by Escape moves no slider, Enter taps none of its buttons.
 TEST_F(KeysAndPads, KeysPressedDuringASlideActNotOnTheScreenLeaving)
