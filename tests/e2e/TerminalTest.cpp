@@ -331,6 +331,40 @@ TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
     }
 }
 
+// A translated line holds the system's own reason in the player's script, here where the locale
+// itself is not installed: a sound cache folder that cannot be made (a file stands in its way).
+TEST(Terminal, TheSystemsReasonComesInThePlayersScript)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const struct {
+        const char* lang;
+        const char* reason;  // the C library's words for ENOTDIR
+    } cases[] = {{"ja_JP.UTF-8", "(ディレクトリではありません)"}, {"ko_KR.UTF-8", "(디렉터리가 아닙니다)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        test::TempDir dir;
+        std::ofstream(dir.path() / "in-the-way") << "";
+        std::ofstream(dir.path() / "script.txt") << "300 exit\n";
+        const std::string command =
+            "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
+            " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " LANG=" + c.lang +
+            " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) + " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
+            " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
+            " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off QUENDRAX_SCRIPT=script.txt timeout " +
+            test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " --data " + test::quoted(root) +
+            " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        const std::string err = test::readFile(dir.file("err.txt"));
+        EXPECT_NE(err.find("quendrax: sound cache: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(err.find("??"), std::string::npos) << err;
+    }
+}
+
 // The developers' tool speaks the same catalogue.
 TEST(Terminal, TheToolsUsageSpeaksThePlayersLanguage)
 {
