@@ -100,18 +100,22 @@ std::string terminalLocaleFolder(const std::string& exe)
 
 void startTerminalLanguage(const std::string& exe)
 {
-    // Messages only: config files are read with C number formats, and LC_CTYPE stays C because Xlib
-    // names no window in a locale it lacks (C.UTF-8 here); gettext's answers are UTF-8 as bound below.
+    // The messages and the characters' type only, so that the system's own reasons (strerror) come
+    // translated and in the player's script; the numbers stay C's, as every file is read and written
+    // with them, and so do the other categories. Xlib knows C.UTF-8.
     if (!std::setlocale(LC_MESSAGES, "")) {
         // The player's locale is not installed here, and gettext would speak English: it is told
         // the languages the game itself reads from the environment, so the terminal speaks the
-        // screen's language.
+        // screen's language, in UTF-8.
         std::setlocale(LC_MESSAGES, "C.UTF-8");
+        std::setlocale(LC_CTYPE, "C.UTF-8");
         std::string list;
         for (const std::string& language : locale_languages())
             list += (list.empty() ? "" : ":") + language;
         if (!list.empty())
             setenv("LANGUAGE", list.c_str(), 1);
+    } else if (!std::setlocale(LC_CTYPE, "")) {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
     }
     bindtextdomain(kDomain, terminalLocaleFolder(exe).c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");

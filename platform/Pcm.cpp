@@ -52,6 +52,21 @@ bool splitRate(std::string& choice, int32_t& rate)
     return true;
 }
 
+bool knownChoice(std::string choice)
+{
+    int32_t rate = 0;
+    splitRate(choice, rate);
+    return choice.empty() || choice == "sdl" || choice == "null" || choice.rfind("wav:", 0) == 0;
+}
+
+void sayUnknown(const std::string& choice)
+{
+    std::fprintf(
+        stderr, "quendrax: sound: %s\n",
+        tr("unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)", {terminalText(choice)})
+            .c_str());
+}
+
 std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
 {
     std::string choice = options.backend;
@@ -85,16 +100,22 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
             tr("warning: cannot create WAV file \"{1}\", using the null output", {terminalText(path)}).c_str());
         return openNull(options);
     }
-    std::fprintf(
-        stderr, "quendrax: sound: %s\n",
-        tr("unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)", {terminalText(choice)})
-            .c_str());
+    sayUnknown(choice);
     return nullptr;
 }
 
 bool playback(int32_t channel) { return channel == SND_PCM_CHANNEL_PLAYBACK; }
 
 }  // namespace
+
+bool pcm_environment_known()
+{
+    const char* env = std::getenv("QUENDRAX_AUDIO");
+    if (!env || knownChoice(env))
+        return true;
+    sayUnknown(env);
+    return false;
+}
 
 void pcm_set_options(const PcmOptions& options)
 {

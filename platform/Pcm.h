@@ -129,6 +129,9 @@ struct PcmOptions {
     bool failOpen = false;            // the open answers -ENODEV
     bool failSetup = false;           // the set-up call answers -EIO
 };
+// False, with the line that names it, when QUENDRAX_AUDIO names no output this program has: a run
+// asked for a sound it cannot give stops before it starts, as an unknown QUENDRAX_VIDEO does.
+bool pcm_environment_known();
 void pcm_set_options(const PcmOptions& options);
 PcmOptions pcm_options();
 

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/DebugLog.h"
+#include "platform/Pcm.h"
 #include "platform/ShaderCache.h"
 #include "base/TerminalText.h"
 #include "platform/WindowIdentity.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
+    if (!platform::pcm_environment_known())
+        return 2;
     if (!preparePlaces(places, cwd) || !AppPlaybook::SetDirectories(places.data.c_str(), places.save.c_str()) ||
         !AppPlaybook::SetCacheDirectory(places.cache.c_str()))
         return 1;

@@ -471,7 +471,8 @@ namespace {
 
 // The frame around a focused region: a button at the screen's edge keeps its whole frame, which
 // moves in over the button there.
-constexpr int kFrameInk = 14, kFrameYellow = 8, kFrameOut = kFrameYellow + 3;
+constexpr int kFrameInk = 14, kFrameYellow = 8, kFrameOut = keyfocus::kFrameReach;
+static_assert(kFrameOut == kFrameYellow + 3, "the yellow band and its dark edge outside the region");
 Region FrameAround(const Region& r)
 {
     const int left = std::max(0, r.x - kFrameOut), top = std::max(0, r.y - kFrameOut);

@@ -3,6 +3,10 @@
 
 namespace keyfocus {
 
+// How far the drawn frame reaches outside the focus's region: a label beside a control keeps
+// further off than this to stay in sight.
+constexpr int kFrameReach = 11;
+
 void Key(int sym, bool down);  // a key or gamepad button (the platform's symbols)
 void Update();                 // once a frame, before the touch pass
 void Paint();                  // the focus, over all the frame's screen draws

@@ -608,7 +608,7 @@ void CAIGame::StateMMUpdate_New()
                 s_stateEnterShop = STATE_MAIN;
                 MMLeaveTo(STATE_SHOP, 3);
                 break;
-            // Online and Store lead to the game's own records and shop: the tablet's web pages
+            // Online and Shop lead to the game's own records and shop: the tablet's web pages
             // have no address a desktop can reach.
             case 4:
                 brick_screens::SetRecordsBack(STATE_MAIN);

@@ -22,7 +22,7 @@ constexpr int kGUI = 32;
 constexpr int kTrackX = 69;
 constexpr int kTrackY[2] = {351, 548};  // effects, music
 constexpr int kLabel[2] = {914, 915};
-constexpr int kLabelY[2] = {338, 535};
+constexpr int kLabelGap = 4;  // between a label and the focus frame around its slider
 constexpr int kBackSlot = 1;
 constexpr int kTitle = 911;
 constexpr int kTrackFrame = 68, kFillFrame = 69, kKnobFrame = 70, kKnobHeldFrame = 71;
@@ -59,6 +59,17 @@ void KnobRect(int slider, int& x, int& y, int& w, int& h)
     x = CAIGame::SliderKnobX(Volume(slider), W, w);
     y = kTrackY[slider] + (H - h) / 2;
 }
+
+// The top of a slider: of its track and its knob, whichever is higher.
+int SliderTop(int slider)
+{
+    int x, y, w, h;
+    KnobRect(slider, x, y, w, h);
+    return std::min(kTrackY[slider], y);
+}
+
+// The bottom of a slider's label: clear of the focus frame drawn around the slider.
+int LabelBottom(int slider) { return SliderTop(slider) - keyfocus::kFrameReach - kLabelGap; }
 
 // Left and Right on a focused slider: a twentieth of the way.
 void KeyStep(int slider, int direction)
@@ -155,7 +166,7 @@ void CAIGame::StateSoundSettingNewUpdate()
     for (int slider = 0; slider < 2; ++slider) {
         int x, y, kw, kh;
         KnobRect(slider, x, y, kw, kh);
-        const int top = std::min(kTrackY[slider], y), bottom = std::max(kTrackY[slider] + H, y + kh);
+        const int top = SliderTop(slider), bottom = std::max(kTrackY[slider] + H, y + kh);
         keyfocus::AddSlider(slider, lw + kTrackX, lh + top, W, bottom - top, KeyStep);
     }
     for (int slider = 0; slider < 2; ++slider) {
@@ -217,7 +228,12 @@ void CAIGame::StateSoundSettingNewPaint()
             touch->PaintFrame(held == slider + 1 ? kKnobHeldFrame : kKnobFrame, lw + x, lh + y, 0);
         }
         if (font && strings) {
-            font->DrawString(strings->GetString(kLabel[slider]), sw / 2, lh + kLabelY[slider], 33, COLOR_NONE);
+            wchar_t* label = strings->GetString(kLabel[slider]);
+            const int labelY = lh + LabelBottom(slider), labelW = font->GetStringWidth(label);
+            font->DrawString(label, sw / 2, labelY, 33, COLOR_NONE);
+            const int labelH = font->LineHeightBase();
+            screen_helpers::TraceLabel(slider == 0 ? "sound-effects" : "sound-music", sw / 2 - labelW / 2,
+                                       labelY - labelH, labelW, labelH);
             wchar_t number[16];
             WSPRINTFW(number, L"%d", Volume(slider));
             font->DrawString(number, lw + x + w / 2, lh + y + h / 2, 3, COLOR_NONE);

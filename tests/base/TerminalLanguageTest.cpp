@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <libintl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,4 +108,50 @@ TEST(TerminalLanguage, TheBuildTreesCatalogueFolderComesBeforeTheInstalledOne)
               (dir.path() / "build/locale").string());
     EXPECT_EQ(platform::terminalLocaleFolder((dir.path() / "usr/games/quendrax").string()),
               (dir.path() / "usr/share/locale").string());
+}
+
+// The system's own reasons come in the player's language and script (Japanese and Korean, whose
+// locales this machine may lack, through C.UTF-8), while numbers keep C's form: each case runs in
+// a child, as the locale is the whole process's.
+TEST(TerminalLanguage, TheSystemsReasonsComeInThePlayersScriptAndNumbersStayC)
+{
+    const struct {
+        const char* lang;
+        const char* reason;  // strerror(ENOTDIR) as the system's catalogue says it, or "" for English
+    } cases[] = {
+        {"ja_JP.UTF-8", "ディレクトリではありません"},
+        {"ko_KR.UTF-8", "디렉터리가 아닙니다"},
+        {"C.UTF-8", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipeFds[0]);
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LANGUAGE"})
+                unsetenv(name);
+            setenv("LANG", c.lang, 1);
+            platform::startTerminalLanguage("/nowhere/bin/quendrax");
+            char number[32];
+            std::snprintf(number, sizeof number, "%.1f", 2.5);
+            const std::string said = std::string(std::strerror(ENOTDIR)) + "|" + number + "|" +
+                                     std::setlocale(LC_NUMERIC, nullptr) + "|" +
+                                     std::to_string(std::atof("0.5") == 0.5);
+            const ssize_t wrote = write(pipeFds[1], said.data(), said.size());
+            _exit(wrote == ssize_t(said.size()) ? 0 : 1);
+        }
+        close(pipeFds[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, size_t(n));
+        close(pipeFds[0]);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(said, std::string(c.reason) + "|2.5|C|1");
+    }
 }

@@ -507,9 +507,9 @@ TEST_F(FirstHourScreens, NoTiltQuestionWithoutATiltSensor)
     EXPECT_EQ(save[save_offset::kTilt], 0) << "touch control";
 }
 
-// Online (top left) and Store (top right) of the main menu open no web page a desktop cannot
+// Online (top left) and Shop (top right) of the main menu open no web page a desktop cannot
 // reach: Online leads to the records (high scores and achievements), whose back button comes back
-// to the menu, and Store to the shop.
+// to the menu, and Shop to the shop.
 TEST_F(FirstHourScreens, OnlineAndStoreLeadToTheGamesOwnRecordsAndShop)
 {
     test::prepareSampleRun(dir.path(), kBoot);

@@ -554,6 +554,60 @@ TEST_F(KeysAndPads, FocusFramesAreDrawnOverWhatTheyFrameAndLeaveLabelsInSight)
     EXPECT_GT(store.count(storeBand, kFocusYellow, 30), storeBand.w * storeBand.h * 4 / 5);
 }
 
+// The Sound screen's sliders by keys: the frame around each slider leaves both labels whole, the
+// traced boxes apart and no yellow of the frame in the label's box of the shot.
+TEST_F(KeysAndPads, TheSoundScreensFramesLeaveTheSliderLabelsInSight)
+{
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 300; f += 40)
+        s += press(f, "Return");
+    s += press(340, "Down") + press(360, "Return") + press(490, "Down") + press(510, "Return");
+    s += shot(660, "effects.png") + press(680, "Down") + shot(700, "music.png") + "720 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    ASSERT_FALSE(test::inOrder(all, {"state 26 36", "state 36 49"}).empty()) << r.trace;
+    for (const auto& [file, frameAt] : {std::pair<const char*, int>{"effects.png", 660}, {"music.png", 700}}) {
+        SCOPED_TRACE(file);
+        const test::Region frame = FrameAt(all, frameAt);
+        ASSERT_GT(frame.w, 0);
+        const test::Shot shot = read(file);
+        ASSERT_TRUE(shot.valid());
+        for (const char* name : {"sound-effects", "sound-music"}) {
+            const test::Region label = LabelAt(all, name, frameAt);
+            ASSERT_GT(label.w, 0) << name;
+            EXPECT_FALSE(Overlap(frame, label))
+                << name << " at " << label.x << "," << label.y << " " << label.w << "x" << label.h << ", frame "
+                << frame.x << "," << frame.y << " " << frame.w << "x" << frame.h;
+            EXPECT_EQ(shot.count(label, kFocusYellow, 30), 0) << name;
+        }
+    }
+}
+
+// P in the menus is Enter: it presses Play on the main menu and opens the centred location on the
+// world map; Escape goes back from there.
+TEST_F(KeysAndPads, PInTheMenusPressesAsEnterAndEscapeGoesBack)
+{
+    if (HasFatalFailure())
+        return;
+    std::string s;
+    for (int f = 60; f < 300; f += 40)
+        s += press(f, "Return");
+    s += press(340, "P") + press(480, "P") + press(640, "Escape") + "800 exit\n";
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Event> all = test::events(r.trace);
+    const std::vector<int> way = test::inOrder(all, {"state 26 20", "state 20 21", "state 21 20"}, 340);
+    ASSERT_FALSE(way.empty()) << r.trace;
+    EXPECT_LT(way[0], 480);
+    EXPECT_GT(way[1], 480);
+    EXPECT_GT(way[2], 640);
+}
+
 // Keys pressed while a screen slides away press nothing on it: Left on the Sound screen just left
 // by Escape moves no slider, Enter taps none of its buttons.
 TEST_F(KeysAndPads, KeysPressedDuringASlideActNotOnTheScreenLeaving)

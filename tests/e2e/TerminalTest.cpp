@@ -290,6 +290,82 @@ TEST(Terminal, HelpAndErrorsSpeakThePlayersLanguage)
     EXPECT_EQ(runWith("LANG=de_DE.UTF-8", "--help", (bin / "quendrax").string()).out, english.out);
 }
 
+// An output the program does not have stops the run before it writes anything, the sound's as the
+// picture's: status 2 and one line naming the variable and what it takes, in the player's language.
+TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const std::string video = "unknown QUENDRAX_VIDEO \"{1}\" (sdl or headless)";
+    const std::string audio = "unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)";
+    auto filled = [](std::string text, const std::string& value) { return text.replace(text.find("{1}"), 3, value); };
+    const struct {
+        const char* env;
+        std::string says;  // the whole of stderr
+    } cases[] = {
+        {"QUENDRAX_VIDEO=bogus", "quendrax: video: " + filled(video, "bogus") + "\n"},
+        {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=bogus", "quendrax: sound: " + filled(audio, "bogus") + "\n"},
+        {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null@fast", "quendrax: sound: " + filled(audio, "null@fast") + "\n"},
+        {"LANG=de_DE.UTF-8 QUENDRAX_VIDEO=bogus", "quendrax: video: " + filled(catalogue("de", video), "bogus") + "\n"},
+        {"LANG=de_DE.UTF-8 QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=bogus",
+         "quendrax: sound: " + filled(catalogue("de", audio), "bogus") + "\n"},
+    };
+    ASSERT_NE(catalogue("de", audio), audio) << "the German catalogue has the line";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        test::TempDir dir;
+        fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
+        std::ofstream(dir.path() / "script.txt") << "30 exit\n";
+        const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
+                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
+                                    " QUENDRAX_SCRIPT=script.txt " + c.env + " timeout " + test::runGuardSeconds() +
+                                    " " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        const std::string err = test::readFile(dir.file("err.txt"));
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
+        EXPECT_EQ(err, c.says);
+        if (std::string(c.env).find("AUDIO") != std::string::npos) {
+            EXPECT_FALSE(fs::exists(dir.path() / "data")) << "nothing written";
+        }
+    }
+}
+
+// A translated line holds the system's own reason in the player's script, here where the locale
+// itself is not installed: a sound cache folder that cannot be made (a file stands in its way).
+TEST(Terminal, TheSystemsReasonComesInThePlayersScript)
+{
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    const struct {
+        const char* lang;
+        const char* reason;  // the C library's words for ENOTDIR
+    } cases[] = {{"ja_JP.UTF-8", "(ディレクトリではありません)"}, {"ko_KR.UTF-8", "(디렉터리가 아닙니다)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        test::TempDir dir;
+        std::ofstream(dir.path() / "in-the-way") << "";
+        std::ofstream(dir.path() / "script.txt") << "300 exit\n";
+        const std::string command =
+            "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
+            " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " LANG=" + c.lang +
+            " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) + " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
+            " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
+            " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off QUENDRAX_SCRIPT=script.txt timeout " +
+            test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " --data " + test::quoted(root) +
+            " >out.txt 2>err.txt";
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0);
+        const std::string err = test::readFile(dir.file("err.txt"));
+        EXPECT_NE(err.find("quendrax: sound cache: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_EQ(err.find("??"), std::string::npos) << err;
+    }
+}
+
 // The developers' tool speaks the same catalogue.
 TEST(Terminal, TheToolsUsageSpeaksThePlayersLanguage)
 {

@@ -123,7 +123,7 @@ TEST(MainMenu, EntriesLeaveAfterTheirAnimations)
         {6, STATE_INFORMATION, 27, 52, 61, false, true},
         {7, STATE_OPTIONS_MAIN_MENU, 27, 51, 62, false, true},
         {4, STATE_RECORD, 27, 51, 61, true, true},  // Online: the records
-        {5, STATE_SHOP, 3, 51, 61, true, true},     // Store: the shop
+        {5, STATE_SHOP, 3, 51, 61, true, true},     // Shop: the shop
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.slot);
