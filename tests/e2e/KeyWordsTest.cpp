@@ -4,6 +4,7 @@
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -13,7 +14,6 @@
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -261,13 +261,35 @@ int countOf(const std::string& text, const std::string& what)
     return n;
 }
 
+// `program args` run in `folder` with nothing of this environment but PATH and `env` (as under
+// `env -i`); its outputs in `folder`/out.txt and err.txt.
+platform::ChildResult runBare(const fs::path& folder, const std::vector<std::string>& env, const std::string& program,
+                              const std::vector<std::string>& args)
+{
+    platform::ChildSpec spec;
+    spec.program = program;
+    spec.args = args;
+    spec.inherit = false;
+    spec.env = test::bareEnvironment();
+    spec.env.push_back("PATH=/usr/bin:/bin");
+    spec.env.insert(spec.env.end(), env.begin(), env.end());
+    spec.folder = folder.string();
+    spec.outFile = (folder / "out.txt").string();
+    spec.errFile = (folder / "err.txt").string();
+    spec.wallSeconds = test::runGuardSeconds();
+    return platform::runChild(spec);
+}
+
+bool endedWell(const platform::ChildResult& run)
+{
+    return run.started && !run.signalled && !run.timedOut && run.status == 0;
+}
+
 std::string helpIn(const std::string& env)
 {
     test::TempDir dir;
-    const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
-                                " PATH=/usr/bin:/bin " + env + " " + test::quoted(QUENDRAX_GAME) + " --help >" +
-                                test::quoted(dir.file("out.txt"));
-    return std::system(command.c_str()) == 0 ? test::readFile(dir.file("out.txt")) : std::string();
+    const platform::ChildResult run = runBare(dir.path(), test::words(env), QUENDRAX_GAME, {"--help"});
+    return endedWell(run) ? test::readFile(dir.file("out.txt")) : std::string();
 }
 
 constexpr const char* kLanguages[] = {"fr", "de", "es", "it", "pt_BR", "ja", "ko", "zh_CN"};
@@ -350,17 +372,13 @@ TEST(KeyWords, TheReadmesPlayLineRunsAsWritten)
     fs::create_directory_symlink(fs::path(root) / "app", top / "run/app");
     fs::create_directories(top / "home");
     std::ofstream(top / "script.txt") << "600 exit\n";
-    const std::string command =
-        "cd " + test::quoted(top.string()) + " && env -i" + test::sanitizerEnv() +
-        " PATH=/usr/bin:/bin HOME=" + test::quoted((top / "home").string()) +
-        " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off QUENDRAX_SCRIPT=" +
-        test::quoted((top / "script.txt").string()) + " QUENDRAX_TRACE=" + test::quoted((top / "trace.txt").string()) +
-        " timeout " + test::runGuardSeconds() + " sh -c " + test::quoted(line) + " >" +
-        test::quoted((top / "out.txt").string()) + " 2>" + test::quoted((top / "err.txt").string());
-    const int raw = std::system(command.c_str());
+    const platform::ChildResult run = runBare(
+        top,
+        {"HOME=" + (top / "home").string(), "QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_DRAW=off",
+         "QUENDRAX_SCRIPT=" + (top / "script.txt").string(), "QUENDRAX_TRACE=" + (top / "trace.txt").string()},
+        "/bin/sh", {"-c", line});
     const std::string err = test::readFile((top / "err.txt").string());
-    ASSERT_TRUE(WIFEXITED(raw)) << line;
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << line << "\n" << err;
+    EXPECT_TRUE(endedWell(run)) << line << "\n" << test::howItEnded(run) << "\n" << err;
     EXPECT_EQ(err.find("no game data"), std::string::npos) << err;
     const std::vector<test::Event> events = test::events(test::readFile((top / "trace.txt").string()));
     EXPECT_GE(test::countPrefix(events, "level "), 1) << line;

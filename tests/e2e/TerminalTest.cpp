@@ -317,14 +317,10 @@ TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
         test::TempDir dir;
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
         std::ofstream(dir.path() / "script.txt") << "30 exit\n";
-        const std::string command = "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
-                                    " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) +
-                                    " QUENDRAX_SCRIPT=script.txt " + c.env + " timeout " + test::runGuardSeconds() +
-                                    " " + test::quoted(QUENDRAX_GAME) + " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        const std::string err = test::readFile(dir.file("err.txt"));
-        EXPECT_EQ(WEXITSTATUS(raw), 2) << err;
+        const Said said =
+            runBare(dir.path(), dir.path(), "QUENDRAX_SCRIPT=script.txt " + std::string(c.env), "", dir.path());
+        const std::string& err = said.err;
+        EXPECT_EQ(said.status, 2) << err;
         EXPECT_EQ(err, c.says);
         if (std::string(c.env).find("AUDIO") != std::string::npos) {
             EXPECT_FALSE(fs::exists(dir.path() / "data")) << "nothing written";
@@ -348,18 +344,15 @@ TEST(Terminal, TheSystemsReasonComesInThePlayersScript)
         test::TempDir dir;
         std::ofstream(dir.path() / "in-the-way") << "";
         std::ofstream(dir.path() / "script.txt") << "300 exit\n";
-        const std::string command =
-            "cd " + test::quoted(dir.path().string()) + " && env -i" + test::sanitizerEnv() +
-            " PATH=/usr/bin:/bin HOME=" + test::quoted(dir.path().string()) + " LANG=" + c.lang +
-            " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) + " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
-            " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
-            " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off QUENDRAX_SCRIPT=script.txt timeout " +
-            test::runGuardSeconds() + " " + test::quoted(QUENDRAX_GAME) + " --data " + test::quoted(root) +
-            " >out.txt 2>err.txt";
-        const int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 0);
-        const std::string err = test::readFile(dir.file("err.txt"));
+        const Said said = runBare(dir.path(), dir.path(),
+                                  "LANG=" + std::string(c.lang) + " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) +
+                                      " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
+                                      " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
+                                      " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off"
+                                      " QUENDRAX_SCRIPT=script.txt",
+                                  "--data " + test::quoted(root), dir.path());
+        EXPECT_EQ(said.status, 0);
+        const std::string& err = said.err;
         EXPECT_NE(err.find("quendrax: sound cache: "), std::string::npos) << err;
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_EQ(err.find("??"), std::string::npos) << err;
