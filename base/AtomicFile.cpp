@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/TerminalText.h"
@@ -19,6 +20,30 @@ std::string folderOf(const std::string& path)
 }
 
 constexpr char kTemporaryMark[] = ".tmp";
+
+// Where a write to PATH lands: PATH itself, or the end of its chain of symbolic links, each
+// relative target taken from its own link's folder (the kernel follows that folder and its ".."
+// as it would in the link). The end may not exist yet. Empty, errno set, for a loop.
+std::string landingOf(const std::string& path)
+{
+    std::string at = path;
+    for (int hop = 0; hop <= 40; ++hop) {  // Linux's own bound on a chain
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char target[4096];
+        const ssize_t n = ::readlink(at.c_str(), target, sizeof target);
+        if (n <= 0 || size_t(n) == sizeof target) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
+            return {};
+        }
+        const std::string next(target, size_t(n));
+        at = next[0] == '/' ? next : folderOf(at) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
 
 }  // namespace
 
@@ -47,18 +72,40 @@ std::string leftoverOf(const std::string& fileName, bool ownToo)
     return fileName.substr(0, at);
 }
 
-AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_temporary(temporaryPathOf(m_path))
+AtomicFile::AtomicFile(std::string path) : m_path(std::move(path)), m_target(m_path)
 {
     if (m_path.empty() || m_path.back() == '/') {
         errno = EISDIR;
+        m_temporary = temporaryPathOf(m_path);
         fail("cannot write", m_path);
         return;
     }
+    // A name that is a symbolic link (a player's dotfiles folder) stays one: the file it leads
+    // to is replaced, beside itself.
+    m_target = landingOf(m_path);
+    if (m_target.empty()) {
+        m_target = m_path;
+        m_temporary = temporaryPathOf(m_path);
+        fail("cannot write", m_path);
+        return;
+    }
+    m_temporary = temporaryPathOf(m_target);
+    // The file keeps its permissions (a private one stays private); a new one gets the usual.
+    struct stat old {};
+    const bool kept = ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = kept ? old.st_mode & 0777 : 0644;
     // Non-blocking: a FIFO left in the temporary's place answers at once instead of waiting
     // for a reader. A symbolic link there is followed, as any file name is.
-    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-    if (m_fd < 0)
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (m_fd < 0) {
         fail("cannot create", m_temporary);
+        return;
+    }
+    // The umask took its share at the open, and a temporary a killed run left keeps its own
+    // mode: set as the file had it. Never on a device found in the temporary's place.
+    struct stat made {};
+    if (kept && ::fstat(m_fd, &made) == 0 && S_ISREG(made.st_mode) && (made.st_mode & 0777) != mode)
+        ::fchmod(m_fd, mode);
 }
 
 AtomicFile::~AtomicFile()
@@ -124,15 +171,15 @@ bool AtomicFile::commit()
         errno = saved;
         return fail("cannot close", m_temporary);
     }
-    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int saved = errno;
         ::unlink(m_temporary.c_str());
         errno = saved;
-        return fail("cannot replace", m_path);
+        return fail("cannot replace", m_target);
     }
     m_committed = true;
     // The rename itself reaches the disk with the folder's entry.
-    if (const int dir = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    if (const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -143,7 +190,7 @@ std::string AtomicFile::failure() const
 {
     if (m_error == 0)
         return {};
-    return std::string(m_step) + " " + terminalText(m_failedFile) + ": " + std::strerror(m_error);
+    return std::string(m_step) + " " + terminalText(m_failedFile) + ": " + platform::systemReason(m_error);
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, WriteFailure* failure)

@@ -6,6 +6,9 @@
 // kill never costs the last good copy. The process id keeps two games saving the same file at
 // once apart; within a process each file has one writer. The folder must exist; the writer
 // never creates one.
+// A name that is a symbolic link, or a chain of them, stays one: the file at the chain's end is
+// replaced as above, its temporary beside it, and is made where the chain leads nowhere yet (in
+// a folder that exists). A replaced file keeps its permissions; a new one is made 0644 (umask).
 
 #include <cstddef>
 #include <string>
@@ -35,6 +38,7 @@ private:
     void discard();
 
     std::string m_path;
+    std::string m_target;  // m_path, or where its symbolic links lead
     std::string m_temporary;
     int m_fd = -1;
     bool m_committed = false;

@@ -1,5 +1,7 @@
 #include "base/SmallFile.h"
 
+#include "base/TerminalText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -35,13 +37,13 @@ bool readRegular(const std::string& path, size_t limit, bool whole, std::string&
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        return fail(failure, error, std::strerror(error));
+        return fail(failure, error, platform::systemReason(error));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(failure, error, std::strerror(error));
+        return fail(failure, error, platform::systemReason(error));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -68,7 +70,7 @@ bool readRegular(const std::string& path, size_t limit, bool whole, std::string&
             const int error = errno;
             ::close(fd);
             out.clear();
-            return fail(failure, error, std::strerror(error));
+            return fail(failure, error, platform::systemReason(error));
         }
         if (n == 0)
             break;

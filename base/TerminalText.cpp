@@ -4,9 +4,11 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <libintl.h>
+#include <locale.h>
 
 namespace platform {
 
@@ -98,28 +100,37 @@ std::string terminalLocaleFolder(const std::string& exe)
     return (prefix / "share/locale").string();
 }
 
+namespace {
+// The player's messages and character type, for the system's own reasons alone: the process keeps
+// LC_CTYPE at C, since Xlib names a window with a type of its own under C.UTF-8 that tools
+// searching windows by name cannot read.
+locale_t g_reasons = nullptr;
+}  // namespace
+
 void startTerminalLanguage(const std::string& exe)
 {
-    // The messages and the characters' type only, so that the system's own reasons (strerror) come
-    // translated and in the player's script; the numbers stay C's, as every file is read and written
-    // with them, and so do the other categories. Xlib knows C.UTF-8.
+    // Messages only: config files are read with C number formats.
     if (!std::setlocale(LC_MESSAGES, "")) {
         // The player's locale is not installed here, and gettext would speak English: it is told
         // the languages the game itself reads from the environment, so the terminal speaks the
-        // screen's language, in UTF-8.
+        // screen's language.
         std::setlocale(LC_MESSAGES, "C.UTF-8");
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+        g_reasons = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "C.UTF-8", nullptr);
         std::string list;
         for (const std::string& language : locale_languages())
             list += (list.empty() ? "" : ":") + language;
         if (!list.empty())
             setenv("LANGUAGE", list.c_str(), 1);
-    } else if (!std::setlocale(LC_CTYPE, "")) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    } else {
+        g_reasons = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "", nullptr);
+        if (!g_reasons)  // messages installed, the character type not
+            g_reasons = newlocale(LC_MESSAGES_MASK, "", newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
     }
     bindtextdomain(kDomain, terminalLocaleFolder(exe).c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
 }
+
+std::string systemReason(int error) { return g_reasons ? strerror_l(error, g_reasons) : std::strerror(error); }
 
 std::string tr(const char* english) { return lookUp("terminal", english); }
 

@@ -25,6 +25,9 @@ void startTerminalLanguage(const std::string& exe);
 // The catalogue's folder for a program at `exe`.
 std::string terminalLocaleFolder(const std::string& exe);
 
+// The system's reason for `error` (strerror's) in the player's language and script.
+std::string systemReason(int error);
+
 // Marks a line kept in a constant and translated where it is printed.
 constexpr const char* trLater(const char* english) { return english; }
 

@@ -150,7 +150,7 @@ static bool writeWhole(const std::string& path, const std::vector<uint8_t>& byte
     platform::WriteFailure failure;
     if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &failure))
         return true;
-    reportCacheFolder(std::strerror(failure.error));
+    reportCacheFolder(platform::systemReason(failure.error));
     return false;
 }
 
@@ -219,14 +219,14 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
                   kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), file.temporaryPath().c_str()) >= 0 &&
                   file.commit();
         if (!ok && file.failed()) {
-            reportCacheFolder(std::strerror(file.error()));
+            reportCacheFolder(platform::systemReason(file.error()));
         } else if (!ok) {
             // The effect's own file is judged where it plays from the archive; here only a
             // cache folder that has filled up is named.
             std::error_code spaceError;
             const fs::space_info room = fs::space(SoundCacheFolder(), spaceError);
             if (!spaceError && room.available < 64 * 1024)
-                reportCacheFolder(std::strerror(ENOSPC));
+                reportCacheFolder(platform::systemReason(ENOSPC));
         }
         report.push_back({id, name, !ok ? CACHE_FAILED : check == WAV_BAD ? CACHE_REBUILT : CACHE_WRITTEN});
     }

@@ -266,7 +266,7 @@ bool writeBindings(const std::string& path, const KeyBindings& b)
     if (!said.exchange(true))
         std::fprintf(stderr, "quendrax: input: %s\n",
                      tr("{1} cannot be written: {2}; the keys last only this run",
-                        {terminalText(path), std::strerror(failure.error)})
+                        {terminalText(path), platform::systemReason(failure.error)})
                          .c_str());
     return false;
 }

@@ -76,7 +76,13 @@ public:
         // context: the game's is let go while SDL draws, and taken back after.
         const EGLContext game = eglGetCurrentContext();
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        show();
+        // Mesa's software GLX takes the window's size from a query whose failure it ignores: a
+        // window another program destroyed gets a buffer of whatever size the stack held, cleared
+        // for seconds to minutes. The loss is seen at the next poll, after this frame's drawing,
+        // and SDL's own handler swallows the errors its GL calls meet: so the window is asked for
+        // here, just before SDL draws, and a window gone is drawn no more.
+        if (xWindowAlive())
+            show();
         releaseSdlContext();
         const EGLBoolean ok = eglMakeCurrent(display, surface, surface, game);
         m_input->endFrame();

@@ -85,7 +85,7 @@ void saveWindowSettings(const WindowSettings& s)
     if (!writeFileAtomically(g_path, text, &failure) && platform::raiseNotice(Notice::SettingsUnwritable))
         std::fprintf(stderr, "quendrax: video: %s\n",
                      tr("{1} cannot be written: {2}; the window's place is not remembered",
-                        {terminalText(g_path), std::strerror(failure.error)})
+                        {terminalText(g_path), platform::systemReason(failure.error)})
                          .c_str());
 }
 

@@ -15,6 +15,7 @@ constexpr int kConnectionLost = -1;
 constexpr int kDestroyed = -2;
 std::atomic<int> g_loss{0};
 std::atomic<bool> g_taken{false};
+Display* g_display = nullptr;
 Window g_window = 0;
 
 void note(int loss)
@@ -61,6 +62,7 @@ void watchXWindow(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
+    g_display = info.info.x11.display;
     g_window = info.info.x11.window;
     XSetErrorHandler(onError);
     XSetIOErrorHandler(onConnectionLost);
@@ -98,6 +100,22 @@ bool takeXWindowLoss(std::string& line)
 
 bool xWindowLost() { return g_loss.load() != 0; }
 
+bool xWindowAlive()
+{
+    if (xWindowLost())
+        return false;
+    if (!g_display || !g_window)
+        return true;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    // A failure has mostly been noted by the handlers already, with its code; not if another
+    // handler was in place.
+    if (!XGetGeometry(g_display, g_window, &root, &x, &y, &w, &h, &border, &depth))
+        note(kDestroyed);
+    return !xWindowLost();
+}
+
 void noteXError(int code) { note(code > 0 ? code : 1); }
 void noteXConnectionLost() { note(kConnectionLost); }
 void noteXWindowDestroyed() { note(kDestroyed); }
@@ -106,6 +124,7 @@ void resetXWindowWatch()
 {
     g_loss = 0;
     g_taken = false;
+    g_display = nullptr;
     g_window = 0;
 }
 

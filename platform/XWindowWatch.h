@@ -18,6 +18,9 @@ bool xWindowDestroyed(const SDL_Event& event);
 bool takeXWindowLoss(std::string& line);
 // True from the first loss on: nothing more is to be asked of the window.
 bool xWindowLost();
+// Asks the X server, in one round trip, whether the watched window is still there; a window gone
+// or a connection lost becomes the loss. True where nothing is watched.
+bool xWindowAlive();
 
 // The handlers' own work, apart from Xlib, for the tests: an error's code, or the connection's end.
 void noteXError(int code);

@@ -210,12 +210,7 @@ fs::path freeCopyName(const fs::path& folder, const char* suffix)
 // the screen never loses it. Written before the first file moves.
 bool keepNotice(const fs::path& file, const std::string& aside)
 {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool written = std::fwrite(aside.data(), 1, aside.size(), f) == aside.size() && std::fflush(f) == 0 &&
-                         ::fsync(::fileno(f)) == 0;
-    return std::fclose(f) == 0 && written;
+    return platform::writeFileAtomically(file.string(), aside);
 }
 
 // A notice an earlier run kept: raised again, and its file goes once the player has seen it.

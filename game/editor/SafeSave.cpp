@@ -3,6 +3,7 @@
 #include "game/level/LevelText.h"
 #include "base/AtomicFile.h"
 #include "base/SmallFile.h"
+#include "base/TerminalText.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,16 +33,20 @@ bool KeepBackup(const std::string& path, std::string* error)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return errno == ENOENT;  // nothing to keep
+    // A symbolic link to a level (the player's own folder elsewhere) is saved through; one that
+    // leads nowhere, or to no file, is refused as such a name is.
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0)
+        st.st_mode = S_IFLNK;
     if (!S_ISREG(st.st_mode)) {
         if (error)
             *error = path + ": is no file";
         return false;
     }
-    // A second name for the file as it is: the save that follows gives its own name a new file,
-    // and the backup takes the old one's place in one rename.
+    // A second name for the file as it is (the one a link leads to): the save that follows gives
+    // it a new file, and the backup takes the old one's place in one rename.
     const std::string backup = BackupPath(path), temp = backup + ".saving-" + std::to_string(::getpid());
     ::unlink(temp.c_str());
-    bool made = ::link(path.c_str(), temp.c_str()) == 0;
+    bool made = ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (!made) {
         // A file system without hard links: a copy.
         const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -56,7 +61,7 @@ bool KeepBackup(const std::string& path, std::string* error)
             ::close(in);
         if (in < 0 || n < 0) {
             if (error)
-                *error = path + ": cannot read it to keep a copy: " + std::strerror(in < 0 ? errno : e);
+                *error = path + ": cannot read it to keep a copy: " + platform::systemReason(in < 0 ? errno : e);
             return false;
         }
         return SaveFileSafely(backup, bytes, error);
@@ -65,7 +70,7 @@ bool KeepBackup(const std::string& path, std::string* error)
         const int e = errno;
         ::unlink(temp.c_str());
         if (error)
-            *error = backup + ": cannot keep the copy: " + std::strerror(e);
+            *error = backup + ": cannot keep the copy: " + platform::systemReason(e);
         return false;
     }
     return true;

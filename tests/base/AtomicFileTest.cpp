@@ -3,12 +3,15 @@
 // the one line names the file and the reason. And a path never reaches the terminal raw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/TerminalText.h"
@@ -103,6 +106,124 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
         EXPECT_EQ(entries(dir.path()), 2u) << "nothing left beside it";
     }
     EXPECT_TRUE(fs::is_directory(dir.path() / "taken" / "inside"));
+}
+
+// A player's settings linked from a dotfiles folder keep their links: the file at the end of
+// the chain (however its targets are written) takes the bytes and keeps its mode, nothing is left
+// in either folder, and a link that leads to no file it could replace is refused, left as it was.
+TEST(AtomicFile, ANameThatIsASymbolicLinkStaysOneAndItsFileTakesTheBytes)
+{
+    const mode_t umask = ::umask(022);
+    struct Case {
+        const char* why;
+        // Makes home/keys.cfg and what it leads to in `dir`; returns the file that must take the
+        // bytes, empty when the write is refused.
+        std::function<fs::path(const fs::path& dir)> make;
+        mode_t mode;  // the written file's
+        int error;    // of a refusal
+    };
+    const auto file = [](const fs::path& at, mode_t mode) {
+        fs::create_directories(at.parent_path());
+        std::ofstream(at) << "old\n";
+        fs::permissions(at, fs::perms(mode));
+        return at;
+    };
+    const Case cases[] = {
+        {"a new file", [](const fs::path& d) { return d / "home/keys.cfg"; }, 0644, 0},
+        {"a plain file", [&](const fs::path& d) { return file(d / "home/keys.cfg", 0644); }, 0644, 0},
+        {"a private file", [&](const fs::path& d) { return file(d / "home/keys.cfg", 0600); }, 0600, 0},
+        {"a file its group reads", [&](const fs::path& d) { return file(d / "home/keys.cfg", 0640); }, 0640, 0},
+        {"a relative link",
+         [&](const fs::path& d) {
+             fs::create_symlink("../dotfiles/keys.cfg", d / "home/keys.cfg");
+             return file(d / "dotfiles/keys.cfg", 0600);
+         },
+         0600, 0},
+        {"an absolute link",
+         [&](const fs::path& d) {
+             fs::create_symlink(d / "dotfiles/keys.cfg", d / "home/keys.cfg");
+             return file(d / "dotfiles/keys.cfg", 0640);
+         },
+         0640, 0},
+        {"a chain of links, each relative to its own folder",
+         [&](const fs::path& d) {
+             fs::create_directories(d / "dotfiles/deep");
+             fs::create_symlink("../dotfiles/quendrax", d / "home/keys.cfg");
+             fs::create_symlink("deep/keys.cfg", d / "dotfiles/quendrax");
+             fs::create_symlink(d / "store/keys.cfg", d / "dotfiles/deep/keys.cfg");
+             return file(d / "store/keys.cfg", 0600);
+         },
+         0600, 0},
+        {"a link to no file yet, in a folder that exists",
+         [](const fs::path& d) {
+             fs::create_directories(d / "dotfiles");
+             fs::create_symlink("../dotfiles/keys.cfg", d / "home/keys.cfg");
+             return d / "dotfiles/keys.cfg";
+         },
+         0644, 0},
+        {"a link into a folder that is missing",
+         [](const fs::path& d) {
+             fs::create_symlink("../dotfiles/keys.cfg", d / "home/keys.cfg");
+             return fs::path();
+         },
+         0, ENOENT},
+        {"a link to a folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "dotfiles/keys.cfg/inside");
+             fs::create_symlink("../dotfiles/keys.cfg", d / "home/keys.cfg");
+             return fs::path();
+         },
+         0, 0},
+        {"a loop of links",
+         [](const fs::path& d) {
+             fs::create_symlink("other.cfg", d / "home/keys.cfg");
+             fs::create_symlink("keys.cfg", d / "home/other.cfg");
+             return fs::path();
+         },
+         0, ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        fs::create_directories(dir.path() / "home");
+        const fs::path name = dir.path() / "home/keys.cfg";
+        const fs::path target = c.make(dir.path());
+        const bool link = fs::is_symlink(name);
+        const fs::path leads = link ? fs::read_symlink(name) : fs::path();
+        std::vector<fs::path> before;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            before.push_back(e.path());
+        platform::WriteFailure failure;
+        const bool written = platform::writeFileAtomically(name.string(), "new\n", &failure);
+        EXPECT_EQ(written, !target.empty()) << failure.line;
+        if (link) {
+            EXPECT_TRUE(fs::is_symlink(name)) << "the link stays";
+            EXPECT_EQ(fs::read_symlink(name), leads);
+        }
+        std::vector<fs::path> after;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            after.push_back(e.path());
+        if (!target.empty() && std::find(before.begin(), before.end(), target) == before.end())
+            before.push_back(target);
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        if (target.empty()) {
+            EXPECT_NE(failure.line.find("keys.cfg"), std::string::npos) << failure.line;
+            if (c.error != 0) {
+                EXPECT_EQ(failure.error, c.error) << failure.line;
+            }
+            EXPECT_EQ(after, before) << "nothing made, nothing left";
+            continue;
+        }
+        EXPECT_EQ(test::readFile(name.string()), "new\n");
+        EXPECT_EQ(test::readFile(target.string()), "new\n");
+        struct stat st {};
+        ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(after, before) << "no temporary left in either folder";
+    }
+    ::umask(umask);
 }
 
 // Two games saving the same file at once each write a temporary of their own: every look at the

@@ -137,9 +137,9 @@ TEST(TerminalLanguage, TheSystemsReasonsComeInThePlayersScriptAndNumbersStayC)
             platform::startTerminalLanguage("/nowhere/bin/quendrax");
             char number[32];
             std::snprintf(number, sizeof number, "%.1f", 2.5);
-            const std::string said = std::string(std::strerror(ENOTDIR)) + "|" + number + "|" +
-                                     std::setlocale(LC_NUMERIC, nullptr) + "|" +
-                                     std::to_string(std::atof("0.5") == 0.5);
+            const std::string said = platform::systemReason(ENOTDIR) + "|" + number + "|" +
+                                     std::setlocale(LC_NUMERIC, nullptr) + "|" + std::setlocale(LC_CTYPE, nullptr) +
+                                     "|" + std::to_string(std::atof("0.5") == 0.5);
             const ssize_t wrote = write(pipeFds[1], said.data(), said.size());
             _exit(wrote == ssize_t(said.size()) ? 0 : 1);
         }
@@ -152,6 +152,6 @@ TEST(TerminalLanguage, TheSystemsReasonsComeInThePlayersScriptAndNumbersStayC)
         int status = -1;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        EXPECT_EQ(said, std::string(c.reason) + "|2.5|C|1");
+        EXPECT_EQ(said, std::string(c.reason) + "|2.5|C|C|1") << "numbers and the character type stay C";
     }
 }

@@ -433,4 +433,53 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
                       fs::copy_options::overwrite_existing);
 }
 
+// A player's level kept in a folder of their own and linked into the set: opened from the page's
+// Edit, changed and saved, it is saved through the link: the link stays, the file it leads to
+// takes the new text, and the backup beside the link holds the level as it was.
+TEST(E2ELevelEditor, ALevelThatIsASymbolicLinkIsSavedThroughIt)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    const std::string kite = test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+    ASSERT_FALSE(kite.empty());
+    const fs::path mine = dir.path() / "dotfiles/levels/kite.level";
+    fs::create_directories(mine.parent_path());
+    {
+        std::ofstream(mine, std::ios::binary) << kite;
+    }
+    const fs::path link = folder / "kite.level", leads = "../../../../dotfiles/levels/kite.level";
+    fs::create_symlink(leads, link);
+    ASSERT_EQ(fs::canonical(link), fs::canonical(mine));
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    s.tapCell(5, 20);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.f += 20;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("is no file"), std::string::npos) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor saved kite.level .*").size(), 1u) << r.trace.substr(0, 4000);
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays";
+    EXPECT_EQ(fs::read_symlink(link), leads);
+    const std::string saved = readAll(mine);
+    EXPECT_NE(saved, kite) << "the file the link leads to takes the new text";
+    EXPECT_NE(saved.find("map"), std::string::npos) << saved;
+    EXPECT_EQ(readAll(folder / "kite.level.bak"), kite) << "the level as it was, kept";
+    std::vector<std::string> files;
+    for (const auto& f : fs::directory_iterator(mine.parent_path()))
+        files.push_back(f.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"kite.level"}) << "nothing left beside the file";
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // title bar lies inside the screen each time, at the same place, and so it does after leaving a
 // remembered fullscreen; the place kept is the frame's corner. Nothing here waits on the clock:
 // the manager is awaited through the root window's property events, the game through its trace
-// read from a pipe, and the game leaves by its close button once it has been looked at.
+// read from a pipe, and the game leaves by its close button once it has been looked at. A game
+// whose window is taken away is awaited to its end with a bound that only stops one that hangs.
 
 #include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -231,10 +233,14 @@ TEST(WindowManager, LeavingARememberedFullscreenPutsTheWindowBackWhereItWas)
     fourStarts("101 25 426 700 1\n", "100 keydown F11\n101 keyup F11\n", corner);
 }
 
-// Another program destroys the game's window during a level (xdotool windowclose): the game ends
-// at its next turn with status 1 and one line, its save whole and the window's place written,
-// never from inside Xlib's call with the statics torn down under the frame.
-TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
+enum class TakenBy { WindowClose, KillClient };
+
+// Another program takes the game's window away during a level: the game ends at its next turn
+// with status 1 and one line, its save whole and the window's place written, never from inside
+// Xlib's call with the statics torn down under the frame, and soon: a frame drawn into the gone
+// window once made Mesa clear a buffer of a garbage size for up to a minute. The time it took is
+// printed; the bound is generous, for a loaded machine.
+void takeTheWindowAway(TakenBy how, const char* line)
 {
     if (!test::onPath("Xvfb") || !test::onPath("openbox") || !test::onPath("xdotool"))
         GTEST_SKIP() << "needs Xvfb, openbox and xdotool (deps/debian-packages.txt)";
@@ -250,38 +256,59 @@ TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
 
     test::TempDir dir;
     test::copySampleApp(dir.path());
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     // Two taps pass the logo and the title; Green Hills 1 starts; the window goes during its play.
     std::ofstream(dir.path() / "script.txt") << "205 touch 1 300 512\n206 release 1 300 512\n"
                                                 "260 touch 1 300 512\n261 release 1 300 512\n"
                                                 "420 test start 9 0 0\n700 test follow off\n";
     Placed p;
     bool playing = false;
+    std::chrono::steady_clock::time_point takenAt;
     const platform::ChildResult game =
         platform::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
             if (!playing && line.find("test follow off") != std::string::npos) {
                 playing = true;
                 p = placed(env);
-                if (p.id)
+                takenAt = std::chrono::steady_clock::now();
+                if (p.id && how == TakenBy::WindowClose) {
                     output(env + " xdotool windowclose " + std::to_string(p.id));
+                } else if (p.id) {
+                    XKillClient(x, XID(p.id));
+                    XSync(x, False);
+                }
             }
             return true;
         });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - takenAt).count();
     XCloseDisplay(x);
     ASSERT_TRUE(playing) << "the game ended before its level was under way";
     ASSERT_NE(p.id, 0u) << "no window was seen";
+    std::printf("the game ended %.2f s after its window was taken away\n", seconds);
+    EXPECT_LT(seconds, 20.0) << "the game lingered after its window was taken away";
     const std::string err = test::readFile(dir.file("err.txt"));
     EXPECT_TRUE(endedWell(game, 1)) << test::howItEnded(game) << "\n" << err;
     size_t lines = 0;
     for (size_t at = err.find("video: "); at != std::string::npos; at = err.find("video: ", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << err;
+    EXPECT_NE(err.find(line), std::string::npos) << err;
     EXPECT_NE(err.find("the game ends"), std::string::npos) << err;
     EXPECT_EQ(err.find("corrupted"), std::string::npos) << err;
     EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is kept whole";
     int wx = 0, wy = 0, ww = 0, wh = 0;
     std::istringstream settings(test::readFile((dir.path() / "data/window.cfg").string()));
     EXPECT_TRUE(settings >> wx >> wy >> ww >> wh) << "the window's place is written";
+}
+
+TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
+{
+    takeTheWindowAway(TakenBy::WindowClose, "the window is gone");
+}
+
+// xkill's way: the server closes the game's connection.
+TEST(WindowManager, AConnectionKilledByAnotherProgramEndsTheGameCleanly)
+{
+    takeTheWindowAway(TakenBy::KillClient, "the connection to the X server is lost");
 }
 
 }  // namespace window_manager_e2e

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,6 +89,52 @@ TEST_F(SafeSave, KeepsTheLastVersionAsTheOneBackup)
     error.clear();
     EXPECT_FALSE(editor::KeepBackup((dir / "d.level").string(), &error));
     EXPECT_NE(error.find("d.level"), std::string::npos) << error;
+}
+
+// A level that is a symbolic link to a level file is saved through it: the link stays, the file
+// takes the text, and the backup is the file as it was, a file of its own. A link that leads to
+// no file (nowhere, a folder, a FIFO) is refused as such a name is, and nothing is made.
+TEST_F(SafeSave, ALevelThatIsALinkToAFileIsSavedThroughIt)
+{
+    using editor::ESaveLevel;
+    fs::create_directories(dir / "mine" / "folder");
+    std::ofstream(dir / "mine" / "a.level") << "mine\n";
+    ::mkfifo((dir / "mine" / "fifo").c_str(), 0644);
+    const struct {
+        const char* what;
+        const char* leads;
+        ESaveLevel saved;
+    } cases[] = {
+        {"a level file", "mine/a.level", ESaveLevel::Saved},
+        {"nowhere", "mine/b.level", ESaveLevel::Failed},
+        {"a folder", "mine/folder", ESaveLevel::Failed},
+        {"a FIFO", "mine/fifo", ESaveLevel::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path link = dir / "link.level";
+        fs::remove(link);
+        fs::create_symlink(c.leads, link);
+        editor::SDiskCopy copy{"mine\n", true};
+        std::string error;
+        // A Save that would ask about a file changed on disk is asked already.
+        EXPECT_EQ(editor::SaveLevelFile(link.string(), "edited\n", copy, true, &error), c.saved) << error;
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.leads);
+        const std::string backup = editor::BackupPath(link.string());
+        if (c.saved == ESaveLevel::Saved) {
+            EXPECT_EQ(contents(dir / c.leads), "edited\n");
+            EXPECT_EQ(contents(backup), "mine\n");
+            EXPECT_FALSE(fs::is_symlink(backup)) << "a file of its own";
+            fs::remove(backup);
+            continue;
+        }
+        EXPECT_EQ(error, link.string() + ": is no file");
+        EXPECT_FALSE(fs::exists(backup));
+    }
+    EXPECT_FALSE(fs::exists(dir / "mine" / "b.level")) << "nothing made where a link led nowhere";
+    EXPECT_TRUE(fs::is_empty(dir / "mine" / "folder"));
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir / "mine"), fs::directory_iterator())), 3u);
 }
 
 // What a killed save left goes at the next start; a save of a living process, and files that
