@@ -55,11 +55,15 @@ install: build
 # SOURCE_DATE_EPOCH says otherwise; packed under umask 022 (CPack's staging folders take the umask),
 # as dpkg-buildpackage packs.
 SOURCE_DATE_EPOCH ?= $(shell dpkg-parsechangelog -l program/package/changelog -S Timestamp 2>/dev/null)
-package: build
+# Only what the packages hold is built: the program (with its catalogues) and the staged files.
+PACKAGED   := quendrax quendrax-staged
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGED) $(QUIET_MAKE)
 	cd $(BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 # The packages made twice and compared byte for byte, then lintian on them (Debian's lintian).
-package-check: build
+package-check: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGED) $(QUIET_MAKE)
 	@SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) sh tools/package-check.sh $(BUILD)
 
 # Headless: tests never open a window or a sound device of their own accord. Tests run side by
