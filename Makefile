@@ -55,34 +55,38 @@ install: build
 # SOURCE_DATE_EPOCH says otherwise; packed under umask 022 (CPack's staging folders take the umask),
 # as dpkg-buildpackage packs.
 SOURCE_DATE_EPOCH ?= $(shell dpkg-parsechangelog -l program/package/changelog -S Timestamp 2>/dev/null)
-package: build
+# Only what the packages hold is built: the program (with its catalogues) and the staged files.
+PACKAGED   := quendrax quendrax-staged
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGED) $(QUIET_MAKE)
 	cd $(BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 # The packages made twice and compared byte for byte, then lintian on them (Debian's lintian).
-package-check: build
+package-check: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PACKAGED) $(QUIET_MAKE)
 	@SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) sh tools/package-check.sh $(BUILD)
 
 # Headless: tests never open a window or a sound device of their own accord. Tests run side by
 # side, so Mesa's software rasteriser gets two threads each rather than one a core.
 TEST_ENV   := QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null LP_NUM_THREADS=2
 test: build
-	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 900 -E Slow
+	cd $(BUILD) && $(TEST_ENV) ctest -j $(JOBS) --output-on-failure --timeout 900 -LE slow
 
 test-slow: build
-	cd $(BUILD) && $(TEST_ENV) TEXTFIT_JOBS=$(JOBS) ctest -j $(JOBS) --output-on-failure --timeout 1800 -R Slow
+	cd $(BUILD) && $(TEST_ENV) TEXTFIT_JOBS=$(JOBS) ctest -j $(JOBS) --output-on-failure --timeout 1800 -L slow
 
 # The shipped game played through by the scripted player, PLAYTHROUGH_JOBS games at a time
 # (default: one a core): one line a level and a total; it fails unless every level is won.
 # It is also part of test-slow.
 playthrough: build
-	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -R PlaythroughSlow
+	cd $(BUILD) && $(TEST_ENV) PLAYTHROUGH_JOBS=$(PLAYTHROUGH_JOBS) ctest -V --timeout 14400 -L slow -R '^PlaythroughSlow\.'
 
 # The shipped game played by the casual player, PLAYTEST_SEEDS (nine) seeds a level, PLAYTEST_JOBS games at a time
 # (PLAYTEST_RUNS=A-B keeps some): one line a level, also written to build/playtest.txt; it fails
 # on a level that misses its targets. It is also part of test-slow.
 playtest: build
 	cd $(BUILD) && $(TEST_ENV) PLAYTEST_JOBS=$(PLAYTEST_JOBS) PLAYTEST_OUT=$(CURDIR)/$(BUILD)/playtest.txt \
-	    ctest -V --timeout 28800 -R PlaytestSlow
+	    ctest -V --timeout 28800 -L slow -R '^PlaytestSlow\.'
 
 # Pictures of the shipped game played headless (each location's first level and host, the main
 # menu, the world map, the shop, a boss, a tally) on one reduced sheet, the one the README shows.
@@ -107,14 +111,14 @@ window-level: build
 	@sh tools/window-level.sh $(BUILD) $(WINDOW_OUT) $(WINDOW_SEED)
 
 # The suite under AddressSanitizer and UndefinedBehaviorSanitizer, or ThreadSanitizer: only the
-# programs the tests run are built (no benchmarks), and the long runs (Slow) stay out unless
-# SANITIZE_SELECT says otherwise (SANITIZE_SELECT="-R Slow" runs them alone). Each run closes
+# programs the tests run are built (no benchmarks), and the long runs (label slow) stay out unless
+# SANITIZE_SELECT says otherwise (SANITIZE_SELECT="-L slow" runs them alone). Each run closes
 # with its wall time, build and tests apart.
 # Mesa's driver stays loaded: eglTerminate unloads it, and the blocks its statics held would
 # then be reported as leaks that no suppression can name (their frames are gone with it), and
 # the thread checker stops at a library it was told to ignore going away.
 MESA_DRI   := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
-SANITIZE_SELECT ?= -E Slow
+SANITIZE_SELECT ?= -LE slow
 # A whole-game run's hang guard (900 s) doubles to the 1800 s a test these runs allow.
 SANITIZE_CTEST = ctest -j $(JOBS) --output-on-failure --timeout 1800 $(SANITIZE_SELECT) $(CTEST_ARGS)
 # They build at -O1 with line tables only: reports keep their files and lines, and the build,

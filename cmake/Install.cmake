@@ -77,6 +77,11 @@ foreach(package quendrax ${QUENDRAX_DATA_PACKAGE})
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
 endforeach()
 
+# cpack builds no target of its own before it installs (it would otherwise build all, the tests,
+# benchmarks and fuzz targets included): `make package` builds the program and the staged files,
+# and `make install` the whole build, first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quendrax)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -10,11 +10,17 @@
 #   STRESS_FRAMES   the frame of the exit (default 40000; Location Complete is reached near 23600)
 #   STRESS_ENV      more of the games' environment, e.g. "MALLOC_CHECK_=3 MALLOC_PERTURB_=165" (glibc's
 #                   debugging malloc is then preloaded, without which MALLOC_CHECK_ checks nothing)
-#   STRESS_KEEP     a folder that keeps each failed run's folder (trace, output, error output
-#                   and the core, when the kernel writes it there)
-# A run that dies leaves a core in its folder (the kernel's core pattern must be a plain file
-# name, as it is by default): its backtraces (gdb) are printed after the count, so the cause of
-# a crash seen once in a hundred runs is not lost with its folder.
+#   STRESS_KEEP     a folder that keeps a copy of each dead run's folder
+#   STRESS_DATA     a folder holding app/native/data/ already written (default: BUILD_DIR/bin/quendrax-data
+#                   writes one afresh)
+#   STRESS_GDB      1: each game runs under gdb, which prints every thread's backtrace where a game dies
+#                   whatever the kernel does with cores (a core pattern that pipes to a handler
+#                   such as systemd-coredump or apport leaves no file)
+# Each run has its own folder, its own copy of the data's folders (the files hard-linked): the game
+# works in its data folder, where the kernel writes a core with the default core pattern. A dead
+# run's folder (script, trace, output, error output, its core or gdb's account) is kept in the work
+# folder, which is then left in place and named, and its backtraces are printed after the count,
+# so the cause of a crash seen once in a hundred runs is not lost.
 set -eu
 
 # One run (the script calls itself through xargs): its line when it did not end well.
@@ -22,7 +28,8 @@ if [ "${1:-}" = --one ]; then
     n=$2
     dir="$STRESS_WORK/run-$n"
     mkdir -p "$dir"
-    ln -s "$STRESS_WORK/base/app" "$dir/app"
+    # Folders of its own (a core lands in the game's working folder, the data's), files shared.
+    cp -al "$STRESS_BASE/app" "$dir/app" 2>/dev/null || { rm -rf "$dir/app" && cp -a "$STRESS_BASE/app" "$dir/app"; }
     {
         # Two taps pass the logo and the title; the perfect player then takes the finger.
         printf '205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n'
@@ -37,37 +44,67 @@ if [ "${1:-}" = --one ]; then
         printf '%s exit\n' "$STRESS_FRAMES"
     } >"$dir/script.txt"
     status=0
-    # shellcheck disable=SC2086 # STRESS_ENV is a list of NAME=value words
-    # A run that dies leaves its core in its folder (kept with STRESS_KEEP) for gdb.
-    (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
-        QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
-        timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+    if [ "${STRESS_GDB:-0}" = 1 ]; then
+        # gdb stops the game on a fatal signal only, prints the backtraces and then kills it.
+        # shellcheck disable=SC2086 # STRESS_ENV is a list of NAME=value words
+        (cd "$dir" && exec timeout -s KILL 1800 gdb -batch -nx -q -return-child-result -iex 'set debuginfod enabled off' \
+            -ex 'set pagination off' -ex 'handle all nostop noprint pass' \
+            -ex 'handle SIGSEGV SIGBUS SIGFPE SIGILL SIGABRT stop print' -ex run \
+            -ex 'echo -- the thread that died:\n' -ex 'bt 40' -ex 'echo -- every thread:\n' -ex 'thread apply all bt 16' \
+            --args sh -c 'exec "$@" >out.txt 2>err.txt' game env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
+            QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} "$STRESS_PROGRAM" \
+            >"$dir/gdb.txt" 2>&1 </dev/null) || status=$?
+        signal=$(sed -n 's/^Program received signal \(SIG[A-Z]*\).*/\1/p' "$dir/gdb.txt" | head -n1)
+        case "$signal" in
+        SIGILL) status=132 ;;
+        SIGABRT) status=134 ;;
+        SIGBUS) status=135 ;;
+        SIGFPE) status=136 ;;
+        SIGSEGV) status=139 ;;
+        esac
+    else
+        # shellcheck disable=SC2086,SC3045 # STRESS_ENV is a list of NAME=value words; dash has ulimit -c
+        (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
+            QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
+            timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+    fi
     if [ "$status" -ne 0 ]; then
-        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(grep -v '^timeout: ' "$dir/err.txt" | tail -n1)"
+        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(grep -v '^timeout: ' "$dir/err.txt" 2>/dev/null | tail -n1)"
+        # The cores beside the run's other files, the data's links gone.
+        find "$dir/app" -type f \( -name core -o -name 'core.*' \) -exec mv {} "$dir/" \; 2>/dev/null || true
+        rm -rf "$dir/app"
         # Printed whole at the end: lines of games running side by side would interleave.
         {
-            echo "== run $n: status $status; the error output's last lines:"
-            tail -n 20 "$dir/err.txt"
+            echo "== run $n: status $status, its folder $dir; the error output's last lines:"
+            tail -n 20 "$dir/err.txt" 2>/dev/null || true
+            if [ -f "$dir/gdb.txt" ]; then
+                echo "== run $n: gdb's account:"
+                grep -v '^Using host libthread_db\|^\[New \|^\[Thread \|^\[Inferior \|^\[Detaching \|^warning: \|^Downloading\|^process [0-9]* is executing' \
+                    "$dir/gdb.txt" | tail -n 400
+            fi
             found=
             for core in "$dir"/core "$dir"/core.*; do
                 [ -f "$core" ] || continue
                 found=1
                 if command -v gdb >/dev/null; then
-                    echo "== run $n: backtraces from $(basename "$core"):"
-                    gdb -batch -nx -q -ex 'set pagination off' -ex 'echo -- the thread that died:\n' -ex 'bt 40' \
+                    echo "== run $n: backtraces from $core:"
+                    gdb -batch -nx -q -iex 'set debuginfod enabled off' -ex 'set pagination off' -ex 'echo -- the thread that died:\n' -ex 'bt 40' \
                         -ex 'echo -- every thread:\n' -ex 'thread apply all bt 16' "$STRESS_PROGRAM" "$core" 2>&1 |
                         grep -v '^\[New LWP\|^warning: \|^Downloading'
                 else
-                    echo "== run $n: a core, and no gdb to read it"
+                    echo "== run $n: a core ($core), and no gdb to read it"
                 fi
             done
-            [ -n "$found" ] || echo "== run $n: no core (is ulimit -c or the core pattern in the way?)"
+            if [ -z "$found" ] && [ ! -f "$dir/gdb.txt" ]; then
+                echo "== run $n: no core (core pattern '$(cat /proc/sys/kernel/core_pattern 2>/dev/null)';" \
+                    "STRESS_GDB=1 runs the games under gdb, whatever the kernel does with cores)"
+            fi
         } >"$STRESS_WORK/cause-$n.txt" 2>&1
         if [ -n "${STRESS_KEEP:-}" ]; then
             mkdir -p "$STRESS_KEEP"
-            rm -f "$dir/app"
             cp -r "$dir" "$STRESS_KEEP/run-$n"
         fi
+        exit 0
     elif ! grep -q ' state 17 19$' "$dir/trace.txt"; then
         echo "run $n: Location Complete never reached"
     fi
@@ -91,10 +128,20 @@ case "${STRESS_ENV:-}" in
     done
     ;;
 esac
-export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV
-trap 'rm -rf "$STRESS_WORK"' EXIT
+if [ "${STRESS_GDB:-0}" = 1 ] && ! command -v gdb >/dev/null; then
+    echo "stress: STRESS_GDB=1 wants gdb (make deps installs it)" >&2
+    exit 2
+fi
+if [ -n "${STRESS_DATA:-}" ]; then
+    STRESS_BASE=$(cd "$STRESS_DATA" && pwd)
+else
+    STRESS_BASE="$STRESS_WORK/base"
+fi
+export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV STRESS_BASE STRESS_GDB
+# The work folder goes unless a run died in it.
+trap 'if ls -d "$STRESS_WORK"/run-* >/dev/null 2>&1; then rm -rf "$STRESS_WORK/base"; else rm -rf "$STRESS_WORK"; fi' EXIT
 
-"$build/bin/quendrax-data" "$STRESS_WORK/base" >/dev/null
+[ -n "${STRESS_DATA:-}" ] || "$build/bin/quendrax-data" "$STRESS_BASE" >/dev/null
 start=$(date +%s)
 seq 1 "$runs" | xargs -P "$jobs" -I{} sh "$0" --one {} | tee "$STRESS_WORK/lines"
 died=$(grep -c ': status ' "$STRESS_WORK/lines" || true)
@@ -102,4 +149,5 @@ for cause in "$STRESS_WORK"/cause-*.txt; do
     [ -f "$cause" ] && cat "$cause"
 done
 echo "stress: $runs runs, $jobs at a time, $died died, $(($(date +%s) - start)) s"
+[ "$died" -eq 0 ] || echo "stress: the dead runs' folders are kept in $STRESS_WORK"
 [ "$died" -eq 0 ]

@@ -261,7 +261,7 @@ bool IVideoDriver::checkPrimitiveCount(unsigned n) const
 {
     const unsigned maximum = getMaximalPrimitiveCount();
     if (maximum >= n) return true;
-    os::Printer::logf(ELL_ERROR, "Could not draw triangles, too many primitives(%u), maxium is %u.", n, maximum);
+    os::Printer::logf(ELL_ERROR, "Could not draw triangles, too many primitives(%u), maximum is %u.", n, maximum);
     return false;
 }
 

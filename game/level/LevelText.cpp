@@ -83,7 +83,7 @@ enum EFault : int {
     kFreeze,
 };
 
-static_assert(kTooLarge == kFileTooLarge, "one text says a file is too large");
+static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
 
 // Their English. The names of the form (size, legend, record kinds and fields) are the file's
 // words and stay as they are in every language.

@@ -171,7 +171,6 @@ void CAIGame::ProcessLevelStats_Story()
     if (total > s_curLevelOldHS) {
         s_bNeedUpdateHS = true;
         UpdateSmallLevelHS(_current_level_HS, total);
-        SaveWrite();
     }
 }
 

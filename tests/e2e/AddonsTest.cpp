@@ -240,7 +240,8 @@ TEST(E2EModes, EndlessPongIsLostAtTheOpponentsThirdPoint)
     test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), startFromMenu("5 0 0", 4000, 4200));
+    const test::GameRun r =  // only the trace is read: undrawn
+        test::play(dir.path(), startFromMenu("5 0 0", 4000, 4200), "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*)"));
@@ -261,7 +262,8 @@ TEST(E2EModes, TwoPlayerPongSpendsALifeAPointUntilNoneIsLeft)
     test::prepareLevelRun(dir.path(), 130, test::brickColumnLevel(), kBoot);
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200));
+    const test::GameRun r =  // only the trace is read: undrawn
+        test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200), "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> got;

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,12 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
             ++next;
     }
     ASSERT_EQ(next, wanted.size()) << "missing \"" << wanted[std::min(next, wanted.size() - 1)] << "\"\n" << r.trace;
+    // A first win also sets the level's best score: one record holds both, written once as the
+    // win is scored, before the tally.
+    const int won = frameOf(e, "state 12 16"), tally = frameOf(e, "state 17 18", won);
+    const auto saves = std::count_if(
+        e.begin(), e.end(), [&](const Event& ev) { return ev.frame >= won && ev.frame < tally && ev.words == "save"; });
+    EXPECT_EQ(saves, 1) << r.trace;
     // Perfect, d bricks destroyed, 6 - d left, 50 a whole second left of 180; the ball brought
     // into the zone is a multiplier pickup (x1.1), and one star explodes for it.
     int k = -1;

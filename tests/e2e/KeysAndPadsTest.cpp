@@ -382,7 +382,8 @@ protected:
         }
         s += std::to_string(f + 20) + " exit\n";
         ASSERT_EQ(s.find("touch"), std::string::npos);
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+        // Only the trace is read (states, focus and settings lines): undrawn.
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), "QUENDRAX_DRAW=off");
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Event> all = test::events(r.trace);

@@ -57,7 +57,8 @@ TEST(E2ELevelPlay, AServeStraightUpClearsTheColumnAndWinsTheLevel)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel(98) + std::to_string(test::kArcadePlay + 2498) + " exit\n");
+    const test::GameRun r =  // only the trace is read: undrawn
+        test::play(dir.path(), toLevel(98) + std::to_string(test::kArcadePlay + 2498) + " exit\n", "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> e = events(r.trace);
@@ -116,7 +117,7 @@ TEST(E2ELevelPlay, ARacketDraggedAwayLosesEveryBallAndTheGame)
         s << t + 40 << " release 2 40 900\n";
     }
     s << test::kArcadePlay + 2398 << " exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    const test::GameRun r = test::play(dir.path(), s.str(), "QUENDRAX_DRAW=off");  // only the trace is read
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> got;

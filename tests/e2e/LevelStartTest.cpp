@@ -66,7 +66,8 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
     // The world-map brick, the centred location 0, its level 0, yes to the tutorial pop-ups.
-    const test::GameRun r = test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}, {190, 636}}));
+    const test::GameRun r =  // only the trace is read: undrawn
+        test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}, {190, 636}}), "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(inOrder(events(r.trace), {"state 26 20", "state 20 21", "state 21 31", "state 31 3", "load 2 41",
@@ -129,7 +130,8 @@ TEST(E2ELevelStart, ALockedGameModeStartsNothing)
     ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const test::GameRun r = test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}));
+    const test::GameRun r =  // only the trace is read: undrawn
+        test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}), "QUENDRAX_DRAW=off");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(inOrder(events(r.trace), {"state 26 46", "state 46 27", "sound 62"})) << r.trace;
     EXPECT_EQ(r.trace.find("state 27 3"), std::string::npos) << r.trace;

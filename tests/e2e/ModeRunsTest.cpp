@@ -81,7 +81,11 @@ protected:
         return frame;
     }
 
-    test::GameRun play(const Script& s) { return test::play(dir.path(), s.str()); }
+    // Undrawn unless a shot is taken: the trace is the same, the rasteriser's work is spared.
+    test::GameRun play(const Script& s, bool drawn = false)
+    {
+        return test::play(dir.path(), s.str(), drawn ? "" : "QUENDRAX_DRAW=off");
+    }
     std::string file(const char* name) const { return (dir.path() / name).string(); }
 
     test::TempDir dir;
@@ -120,7 +124,8 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     const int panel = toMode(won, m.ups, m.downs);
     won.line(300, "test god on").line(300, "test follow ball");
     won.tapThrough(panel + 60, panel + 800);
-    const test::GameRun first = test::play(dir.path(), won.str() + std::to_string(panel + 800) + " exit\n");
+    const test::GameRun first =
+        test::play(dir.path(), won.str() + std::to_string(panel + 800) + " exit\n", "QUENDRAX_DRAW=off");
     ASSERT_EQ(first.status, 0) << first.err;
     const std::vector<int> next =
         test::inOrder(test::events(first.trace), {"end won …", "level " + mode + " …", "state 3 15"});
@@ -140,7 +145,7 @@ TEST_P(ArcadeModeRun, WinsItsFirstLevelThenLosesTheRun)
     s.tap(next[2] + 40, kMiddle);
     const int no = loseTheBalls(s, next[2] + 80, 5);
     s.line(no + 200, "exit");
-    const test::GameRun r = play(s);
+    const test::GameRun r = play(s, m.hud);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);

@@ -156,7 +156,8 @@ TEST_F(SettingsRun, SilencedSlidersSilenceTheGame)
         s << tap(800, kBack) << "1400 exit\n";
         const std::string path = (dir.path() / name).string();
         const test::GameRun r =
-            test::play(dir.path(), s.str(), "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
+            test::play(dir.path(), s.str(),  // only the sound is read: undrawn
+                       "QUENDRAX_DRAW=off QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
         EXPECT_EQ(r.status, 0) << r.err;
         return samples(test::readFile(path));
     };
@@ -184,8 +185,9 @@ TEST_F(SettingsRun, TheMusicVolumeScalesTheMusic)
         fs::create_directories(dir.path() / "data");
         ASSERT_TRUE(formats::save::WriteFile((dir.path() / "data/wzt5.sav").string(), formats::save::Record(save)));
         const std::string path = (dir.path() / ("music" + std::to_string(run) + ".wav")).string();
-        const test::GameRun r = test::play(dir.path(), std::string(kBoot) + "900 exit\n",
-                                           "QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
+        const test::GameRun r =
+            test::play(dir.path(), std::string(kBoot) + "900 exit\n",  // only the sound: undrawn
+                       "QUENDRAX_DRAW=off QUENDRAX_AUDIO=" + test::quoted("wav:" + path + "@32000"));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<int16_t> heard = samples(test::readFile(path));
         const size_t first =

@@ -149,7 +149,8 @@ TEST(E2ETestLines, AScreenLineWhileAScreenLeavesIsRefusedAndActsAfter)
         s << kBoot << "420 touch 1 505 973\n421 release 1 505 973\n"  // the main menu's Custom levels
           << "600 touch 1 552 974\n602 release 1 552 974\n"           // the page's way back
           << "655 test " << c.line << "\n900 test " << c.line << "\n1100 exit\n";
-        const test::GameRun r = test::play(dir.path(), s.str(), "XDG_DATA_HOME=" + test::quoted(dir.file("xdg")));
+        const test::GameRun r =  // only the trace and the error output are read: undrawn
+            test::play(dir.path(), s.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted(dir.file("xdg")));
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string refusal = std::string("test line \"") + c.name + "\": refused while the screen changes";

@@ -233,8 +233,9 @@ std::string editorScript()
 
 Walk walk(const fs::path& dir, const std::string& script)
 {
-    return readTrace(
-        test::play(dir, script, "QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir / "xdg").string())));
+    // The probe measures the texts as they are painted, not their pixels: undrawn.
+    return readTrace(test::play(
+        dir, script, "QUENDRAX_DRAW=off QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir / "xdg").string())));
 }
 
 void checkLanguages(const std::vector<int>& languages)

@@ -178,7 +178,8 @@ TEST_F(WorldMapRun, EveryHubAndItsBack)
       << tap(1020, kBack)                                    // back to 39
       << tap(1160, kShare) << tap(1210, kBack)               // the share link; back to 26
       << tap(1400, kOptionsIcon) << tap(1540, kBack) << "1700 exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str(), "QUENDRAX_DEBUG_LOG=1");  // links opened are debug lines
+    // Links opened are debug lines; only they and the trace are read: undrawn.
+    const test::GameRun r = test::play(dir.path(), s.str(), "QUENDRAX_DEBUG_LOG=1 QUENDRAX_DRAW=off");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);
     EXPECT_FALSE(inOrder(all, {"state 26 46", "sound 57", "save", "state 46 26", "state 26 39", "state 39 40",

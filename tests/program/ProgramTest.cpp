@@ -119,32 +119,32 @@ TEST(ProgramPlaces, RunFolderInstalledAndGivenDataEachFindTheirPlaces)
         std::string data, save;
     } cases[] = {
         // The build tree's run folder (make run, every test): the old places.
-        {{r + "/run", exe, "", "/xdg", "/home/p"}, true, r + "/run/app/native/data/", r + "/run/data/"},
+        {{r + "/run", exe, "", "/xdg", "/home/p", "", ""}, true, r + "/run/app/native/data/", r + "/run/data/"},
         // Installed, started from anywhere: data beside the program, save under XDG_DATA_HOME.
-        {{r + "/elsewhere", exe, "", "/xdg", "/home/p"},
+        {{r + "/elsewhere", exe, "", "/xdg", "/home/p", "", ""},
          true,
          r + "/usr/share/quendrax/app/native/data/",
          "/xdg/quendrax/"},
-        {{r + "/elsewhere", exe, "", "", "/home/p"},
+        {{r + "/elsewhere", exe, "", "", "/home/p", "", ""},
          true,
          r + "/usr/share/quendrax/app/native/data/",
          "/home/p/.local/share/quendrax/"},
-        {{r + "/elsewhere", exe, "", "relative/xdg", "/home/p"},
+        {{r + "/elsewhere", exe, "", "relative/xdg", "/home/p", "", ""},
          true,
          r + "/usr/share/quendrax/app/native/data/",
          "/home/p/.local/share/quendrax/"},  // a relative XDG_DATA_HOME is to be ignored
         // --data: a folder holding app/native/data/, or the data folder itself, relative or not.
-        {{r + "/elsewhere", exe, "../run", "/xdg", ""}, true, r + "/run/app/native/data/", "/xdg/quendrax/"},
-        {{r, exe, "mydata", "/xdg", ""}, true, r + "/mydata/", "/xdg/quendrax/"},
+        {{r + "/elsewhere", exe, "../run", "/xdg", "", "", ""}, true, r + "/run/app/native/data/", "/xdg/quendrax/"},
+        {{r, exe, "mydata", "/xdg", "", "", ""}, true, r + "/mydata/", "/xdg/quendrax/"},
         // A folder that is not there is chosen all the same: the data check names it with a hint.
-        {{r + "/elsewhere", exe, "/nonexistent", "/xdg", ""}, true, "/nonexistent/", "/xdg/quendrax/"},
+        {{r + "/elsewhere", exe, "/nonexistent", "/xdg", "", "", ""}, true, "/nonexistent/", "/xdg/quendrax/"},
         // No data anywhere: the working directory's places, as ever (the game names what it misses).
-        {{r + "/elsewhere", r + "/bin/quendrax", "", "/xdg", ""},
+        {{r + "/elsewhere", r + "/bin/quendrax", "", "/xdg", "", "", ""},
          true,
          r + "/elsewhere/app/native/data/",
          r + "/elsewhere/data/"},
         // Installed with nowhere to save.
-        {{r + "/elsewhere", exe, "", "", ""}, false, "", ""},
+        {{r + "/elsewhere", exe, "", "", "", "", ""}, false, "", ""},
     };
     for (const auto& c : cases) {
         const Places p = findPlaces(c.in);

@@ -98,7 +98,7 @@ bool COpenGLESDriver::genericDriverInit(const core::dimension2d<int>& size, bool
     m_maxColorAttachments = 1;
     fillFormatTable();
 
-    os::Printer::log("Driver informations:", ELL_INFORMATION);
+    os::Printer::log("Driver information:", ELL_INFORMATION);
     if (version) {
         m_name = std::strstr(version, "OpenGL ") ? version : (std::string("OpenGL ") + version).c_str();
         os::Printer::log("    Driver ", m_name.c_str(), ELL_INFORMATION);

@@ -634,7 +634,7 @@ COpenGLESDriver::CRenderTarget::SAttachment* COpenGLESDriver::CRenderTarget::cho
         break;
     case EAT_DEPTH:
         if (adding && m_depth.object) {
-            os::Printer::log("depth attachement already added", ELL_ERROR);
+            os::Printer::log("depth attachment already added", ELL_ERROR);
             return nullptr;
         }
         if (format == EPF_DEPTH24_STENCIL8 && m_stencil.object && m_stencil.object != object) {

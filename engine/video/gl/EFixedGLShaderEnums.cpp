@@ -8,8 +8,8 @@ const char* const kShadeModel[] = {"Flat", "Smooth", nullptr};
 const char* const kFogMode[] = {"None", "Linear", "Exp", "Exp2", nullptr};
 const char* const kRenderHint[] = {"Fastest", "Nicest", "Don't Care", nullptr};
 const char* const kEnvMode[] = {"Modulate", "Replace", "Decal", "Blend", "Add", "Combine", nullptr};
-const char* const kCombineMode[] = {"Modulate",    "Replace",   "Add",      "Add Signed",
-                                    "Interpolate", "Substract", "DOT3 RGB", nullptr};
+const char* const kCombineMode[] = {"Modulate",    "Replace",  "Add",      "Add Signed",
+                                    "Interpolate", "Subtract", "DOT3 RGB", nullptr};
 const char* const kCombineSource[] = {"Texture", "Constant", "Previous", "Primary Color", nullptr};
 const char* const kCombineOperand[] = {"Source Color", "1 - Source Color", "Source Alpha", "1 - Source Alpha", nullptr};
 const char* const kTexGen[] = {"None", "Simple Sphere Map", "Sphere Map", nullptr};

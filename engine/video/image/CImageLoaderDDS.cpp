@@ -145,7 +145,7 @@ boost::intrusive_ptr<CImage> CImageLoaderDDS::loadImage(io::IReadFile* file) con
         (h.flags & (DDSD_CAPS | DDSD_PIXELFORMAT)) != (DDSD_CAPS | DDSD_PIXELFORMAT))
         return nullptr;
     if ((h.flags & DDSD_DEPTH) && h.depth != 0) {
-        logError("UNSUPORTED DDS FORMAT TEXTURE");
+        logError("UNSUPPORTED DDS FORMAT TEXTURE");
         return nullptr;
     }
     if (!(h.pfFlags & DDPF_FOURCC)) {

@@ -197,13 +197,13 @@ TEST_F(EndLevel, StoryMoneyHighScoreAndGift)
     EXPECT_EQ(CAIGame::_stats_HS[0], 8500);
     EXPECT_EQ(CAIGame::_gifts[3], 1);
     EXPECT_EQ(CAIGame::_GiftFound, 0);
-    EXPECT_EQ(Saves(), 1);
+    EXPECT_EQ(Saves(), 0) << "the win writes its record once, after the rules, the best score in it";
 
-    Story(0, 2);  // the same total again: no new high score, no save
+    Story(0, 2);  // the same total again: no new high score
     CAIGame::ProcessLevelStats();
     EXPECT_FALSE(CAIGame::s_bNeedUpdateHS);
     EXPECT_EQ(CAIGame::m_storyModeScore, 17000);
-    EXPECT_EQ(Saves(), 1);
+    EXPECT_EQ(Saves(), 0);
 
     CAIGame::_GiftFound = 200;  // past the gift table: cleared, nothing written
     Story(0, 2);

@@ -87,7 +87,7 @@ TEST(ImageLoaderDDS, ImagePathRefusals)
              d.depth = 4;
              return d.bytes();
          }(),
-         "UNSUPORTED DDS FORMAT TEXTURE"},
+         "UNSUPPORTED DDS FORMAT TEXTURE"},
         {"no FourCC",
          [&] {
              DDS d = good;

@@ -56,7 +56,7 @@ TEST(MaterialEnumerationNames, Tables)
         EXPECT_STREQ(t.names[0], t.first);
         EXPECT_STREQ(t.names[n - 1], t.last);
     }
-    EXPECT_STREQ(core::getStrings<E_TEXTURE_COMBINE_MODE>()[5], "Substract");
+    EXPECT_STREQ(core::getStrings<E_TEXTURE_COMBINE_MODE>()[5], "Subtract");
     EXPECT_STREQ(core::getStrings<E_BLEND_FACTOR>()[9], "1 - Destination Alpha");
     EXPECT_STREQ(core::getStrings<E_STENCIL_OP>()[4], "Increment Wrap");
 }
