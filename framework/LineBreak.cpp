@@ -137,22 +137,25 @@ std::vector<std::wstring> WrapDrawn(const std::wstring& text, int room,
             return char32_t(u);
         return u >= 1 && int(u) <= table.count ? char32_t(table.codePoints[u - 1]) : U'?';
     };
-    // The characters, each with the units it is drawn with; the break marks dropped.
+    // The characters, each with the units it is drawn with. A break mark stays with the character
+    // after it: it takes no room, and each line stays a piece of the text as it was made.
     std::u32string chars;
     std::vector<std::wstring> units;
+    std::wstring marks;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = charOf(text[i]);
-        if (table.codePoints && c == U'|')
-            continue;
-        if (table.codePoints && c == U'\\' && i + 1 < text.size() && charOf(text[i + 1]) == U'n') {
-            chars.push_back(U'\n');
-            units.push_back(text.substr(i, 2));
-            ++i;
+        if (table.codePoints && c == U'|') {
+            marks += text[i];
             continue;
         }
-        chars.push_back(c);
-        units.push_back(text.substr(i, 1));
+        const size_t n = table.codePoints && c == U'\\' && i + 1 < text.size() && charOf(text[i + 1]) == U'n' ? 2 : 1;
+        chars.push_back(n == 2 ? U'\n' : c);
+        units.push_back(marks + text.substr(i, n));
+        marks.clear();
+        i += n - 1;
     }
+    if (!units.empty())
+        units.back() += marks;
     auto drawn = [&](size_t from, size_t to) {
         std::wstring line;
         for (size_t k = from; k < to; ++k)

@@ -34,7 +34,8 @@ std::vector<Range> Wrap(const std::u32string& chars, int room, const std::functi
 
 // `text` as the current language draws it (glyph indices in Chinese, Japanese and Korean, with
 // their break marks and two-unit line breaks) wrapped to `room`, measured by `width` on the
-// drawn units of a line; each line as drawn, without break marks.
+// drawn units of a line; each line as drawn, a piece of `text` (its break marks kept: they take no
+// room).
 std::vector<std::wstring> WrapDrawn(const std::wstring& text, int room,
                                     const std::function<int(const std::wstring&)>& width);
 
