@@ -85,4 +85,25 @@ size_t FromUtf8(std::string_view utf8, wchar_t* out, size_t size) { return FromC
 
 std::wstring FromUtf8(std::string_view utf8) { return FromChars(decode(utf8)); }
 
+std::string ToUtf8(std::wstring_view units)
+{
+    const SGlyphTable t = glyphs();
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = char32_t(units[i]);
+        if (t.codePoints)
+            c = c >= 1 && int(c) <= t.count ? char32_t(t.codePoints[c - 1]) : U'?';
+        if (t.codePoints && c == U'|')
+            continue;
+        if (t.codePoints && c == U'\\' && i + 1 < units.size() && unit(t, L'n') == units[i + 1]) {
+            out.push_back('\n');
+            ++i;
+            continue;
+        }
+        if (!platform::utf8::Append(out, c))
+            out.push_back('?');
+    }
+    return out;
+}
+
 }  // namespace drawn_text

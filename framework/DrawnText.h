@@ -23,4 +23,8 @@ std::wstring FromChars(std::wstring_view chars);
 size_t FromUtf8(std::string_view utf8, wchar_t* out, size_t size);
 std::wstring FromUtf8(std::string_view utf8);
 
+// Drawn units back into UTF-8 as the player reads them (for the trace): the glyph languages'
+// break marks left out, their backslash and n a line break.
+std::string ToUtf8(std::wstring_view units);
+
 }  // namespace drawn_text

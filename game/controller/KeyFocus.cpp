@@ -225,6 +225,7 @@ const Button* Opening(const std::vector<Button>& buttons)
     case STATE_GALLERY: return FirstOf(buttons, 1, {6, 5});
     case STATE_SOUND_SETTING_NEW: return FindSlot(buttons, kSliderLayer, 0);
     case STATE_IGM_OPTIONS: return FindMenuEntry(buttons, kOptionsSound);
+    case STATE_CUSTOM_LEVELS: return FindSlot(buttons, 1, customlevels::FocusedRowSlot());  // the page's own focus
     default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "game/level/LevelSets.h"
 #include "base/TerminalText.h"
+#include "game/level/ReadingOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,12 +79,21 @@ std::map<std::string, int> readScores()
     return scores;
 }
 
-// The first sentence of a level's purpose line, "" without one.
-std::string titleOf(const std::string& text)
+// A byte order mark, as some editors write one, is no part of the text.
+std::string_view withoutMark(std::string_view text)
 {
-    if (text.rfind("#", 0) != 0)
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    return text;
+}
+
+// The first sentence of a level's purpose line, "" without one.
+std::string titleOf(std::string_view whole)
+{
+    const std::string_view text = withoutMark(whole);
+    if (text.substr(0, 1) != "#")
         return {};
-    std::string first = text.substr(1, text.find('\n') - 1);
+    std::string first(text.substr(1, text.find('\n') - 1));
     first.erase(0, first.find_first_not_of(" \t"));
     first = first.substr(0, first.find_first_of(":.\r"));
     return first.empty() ? first : Displayable(first, 40);
@@ -136,6 +146,7 @@ std::string Displayable(std::string_view text, size_t most)
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error)
 {
     info = SetInfo{};
+    text = withoutMark(text);
     int line = 0;
     size_t start = 0;
     while (start < text.size()) {
@@ -279,6 +290,7 @@ Set ReadSet(const std::string& folder, bool compile)
     std::sort(ordered.begin(), ordered.end());
     std::vector<std::string> rest;
     std::set_difference(files.begin(), files.end(), ordered.begin(), ordered.end(), std::back_inserter(rest));
+    reading_order::Sort(rest);
     ordered = named;
     ordered.insert(ordered.end(), rest.begin(), rest.end());
     // Past the limit the set's first levels in its own order are kept, and the count of the rest.
@@ -297,9 +309,11 @@ Set ReadSet(const std::string& folder, bool compile)
     return set;
 }
 
-std::vector<Set> List(bool compile, std::string* fault)
+std::vector<Set> List(bool compile, std::string* fault, size_t* found)
 {
     std::vector<Set> sets;
+    if (found)
+        *found = 0;
     for (const std::string& folder : Folders()) {
         std::error_code ec;
         std::vector<std::string> dirs;
@@ -316,7 +330,9 @@ std::vector<Set> List(bool compile, std::string* fault)
         // A missing folder is no fault: the player has made no set yet.
         if (ec && ec != std::errc::no_such_file_or_directory && fault && fault->empty())
             *fault = folder + ": " + Displayable(ec.message());
-        std::sort(dirs.begin(), dirs.end());
+        reading_order::Sort(dirs);
+        if (found)
+            *found += dirs.size() + (holdsLevels ? 1 : 0);
         if (dirs.size() > size_t(kMaxSets))
             dirs.resize(size_t(kMaxSets));
         if (holdsLevels)

@@ -59,18 +59,21 @@ const std::vector<std::string>& Folders();
 std::string PlayerFolder();
 
 // Every set of every folder (a folder holding level files itself is one set too), each with
-// its levels compiled unless `compile` is false; by folder, then by name, at most kMaxSets a
-// folder. `fault`, when given, names a folder that is there but cannot be read, and why.
-std::vector<Set> List(bool compile = true, std::string* fault = nullptr);
+// its levels compiled unless `compile` is false; by folder, then by name as people read it
+// (reading_order), at most kMaxSets a folder. `fault`, when given, names a folder that is there
+// but cannot be read, and why; `found`, when given, receives how many sets the folders hold,
+// those past the limit too.
+std::vector<Set> List(bool compile = true, std::string* fault = nullptr, size_t* found = nullptr);
 
-// The set in folder `path` (ending in '/' or not).
+// The set in folder `path` (ending in '/' or not): its levels in set.txt's order, the rest by
+// name as people read it.
 Set ReadSet(const std::string& path, bool compile = true);
 
 // Reads and compiles one listed level: its title, ok and error. The bytes read.
 size_t Compile(Level& level);
 
-// A level file's title: its purpose line's first sentence, else the file's name without
-// ".level" (Latin-1).
+// A level file's title: its purpose line's first sentence (after a byte order mark, if the file
+// starts with one), else the file's name without ".level" (Latin-1).
 std::string Title(const std::string& path);
 
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);

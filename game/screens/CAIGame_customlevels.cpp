@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/CGame.h"
+#include "framework/LineBreak.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/TextFit.h"
 #include "framework/Trace.h"
 #include "framework/ViDuz.h"
 #include "framework/WideFormat.h"
@@ -32,23 +35,31 @@ namespace {
 
 constexpr int kPanelY = 250, kPanelH = 610;
 constexpr int kHeadTop = 364, kListBottom = customlevels::kButtonsTop - 6;
-constexpr int kRowH = 56, kBrokenRowH = 112, kNoteH = 30, kMostNoteLines = 4;
+constexpr int kRowH = 56, kNoteH = 30, kMostNoteLines = 5;
+constexpr unsigned kLineFrames = 120;              // a text longer than its place moves on a line this often
 constexpr int kFirstRowSlot = 20, kMostRows = 16;  // 14-16: the key hints'
 constexpr int kDragSlop = 24;                      // a press moved further is a drag, never a tap
 constexpr size_t kBytesAFrame = 256 * 1024;        // level text compiled a frame, at least one level
 constexpr int kTitle = 845, kNoSets = 846, kBy = 847, kNotPlayed = 848, kFolder = 850;
-constexpr int kUnreadable = 866, kOnlyFirst = 867;
+constexpr int kUnreadable = 866, kOnlyFirst = 867, kOnlyFirstSets = 1380;
 
 struct SListRow {
     int index, y, h;
 };
 
 std::vector<levelsets::Set> s_sets;
+size_t s_setsFound = 0;          // in the folders, past the limit too
 std::vector<size_t> s_compiled;  // per set: its levels before this one are compiled
 std::map<std::string, int> s_scores;
 std::string s_listFault;
 int s_page = 0, s_focus = 0, s_first = 0;  // the set shown, its focused level, its first row shown
 std::wstring s_scratch;
+unsigned s_frames = 0;  // the page's own clock, for texts that scroll
+// The level played or edited from here, which the focus comes back to; none after the main menu.
+std::string s_backSet, s_backLevel;
+int s_backFirst = 0;
+bool s_toMain = false;
+std::set<std::string> s_tracedLines;  // fault lines the probe was told of
 
 // What the page draws, made once rather than every frame (a row's texts, a set's notes, the rows
 // shown): a level compiled or refused makes its row's texts and the rows' layout again.
@@ -92,31 +103,27 @@ std::wstring TextOf(int id)
 const levelsets::Set* Shown() { return s_page >= 0 && s_page < int(s_sets.size()) ? &s_sets[size_t(s_page)] : nullptr; }
 
 // Rows are centred on the screen, whatever its width.
-constexpr int kRowW = 560;
+constexpr int kRowW = 560, kFaultW = 528;
 int RowLeft() { return Screen_Width() / 2 - kRowW / 2; }
 
-int RowHeight(const levelsets::Level& l) { return !l.checked || l.ok ? kRowH : kBrokenRowH; }
-
-// A text in lines of at most `width` pixels, broken after a space or a '/' where it can be,
-// anywhere in a word too long for a line (a path); at most `most` lines.
-std::vector<std::wstring> WrapLines(CAISprite* font, const std::wstring& text, int width, size_t most)
+// A text in lines of at most `width` pixels, as many as it needs, broken where the language
+// lets a line end (line_break), anywhere in a word too long for a line (a path).
+std::vector<std::wstring> WrapLines(CAISprite* font, const std::wstring& text, int width)
 {
-    std::vector<std::wstring> lines;
-    size_t at = 0;
-    while (at < text.size() && lines.size() < most) {
-        size_t end = size_t(std::max(font->GetSubStringIndex(text.c_str(), int(at), width), int(at) + 1));
-        end = std::min(end, text.size());
-        if (end < text.size() && text[end] != L'\n') {
-            const size_t cut = text.find_last_of(game_text::Drawable(L" /"), end - 1);
-            if (cut != std::wstring::npos && cut > at)
-                end = cut + 1;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end;
-        while (at < text.size() && (text[at] == game_text::Drawable(L" ")[0] || text[at] == L'\n'))
-            ++at;
-    }
-    return lines;
+    return line_break::WrapDrawn(text, width, [font](const std::wstring& line) {
+        std::wstring copy = line;
+        return font->GetStringWidth(copy.data());
+    });
+}
+
+// Of a text's `total` lines, the first of the `shown` its place holds: all of them move past in
+// turn, waiting a while at either end.
+size_t FirstLineShown(size_t total, size_t shown)
+{
+    if (total <= shown)
+        return 0;
+    const size_t steps = total - shown, at = s_frames / kLineFrames % (steps + 3);
+    return at < 1 ? 0 : std::min(at - 1, steps);
 }
 
 // The fault as the page shows it: the file's name, not its whole path.
@@ -135,20 +142,24 @@ std::wstring FormatTwo(int id, int a, int b)
     return line;
 }
 
-// The lines under the set's title: its fault, and how many of its levels are listed and why.
+// The lines under the set's title: how many of the sets and of its levels are listed and why,
+// and its fault.
 std::vector<std::wstring> SetNotes(const levelsets::Set& set)
 {
     CAISprite* font = CAIGame::_sprites[7];
     std::vector<std::wstring> notes;
     if (!font)
         return notes;
+    auto add = [&](const std::wstring& text) {
+        for (std::wstring& l : WrapLines(font, text, kRowW))
+            notes.push_back(std::move(l));
+    };
+    if (s_setsFound > s_sets.size())
+        add(FormatTwo(kOnlyFirstSets, int(s_sets.size()), int(s_setsFound)));
     if (set.found > int(set.levels.size()))
-        for (std::wstring& l : WrapLines(font, FormatTwo(kOnlyFirst, int(set.levels.size()), set.found), kRowW, 2))
-            notes.push_back(std::move(l));
+        add(FormatTwo(kOnlyFirst, int(set.levels.size()), set.found));
     if (!set.error.empty())
-        for (std::wstring& l :
-             WrapLines(font, customlevels::FaultShown(set, set.fault), kRowW, kMostNoteLines - notes.size()))
-            notes.push_back(std::move(l));
+        add(customlevels::FaultShown(set, set.fault));
     return notes;
 }
 
@@ -164,14 +175,56 @@ const std::vector<std::wstring>& Notes(const levelsets::Set& set)
     return s_notes[i];
 }
 
-int ListTop(const levelsets::Set& set) { return kHeadTop + 20 + int(Notes(set).size()) * kNoteH; }
+// The notes shown at a time; more scroll through.
+int NoteLinesShown(const levelsets::Set& set) { return std::min(int(Notes(set).size()), kMostNoteLines); }
+
+int ListTop(const levelsets::Set& set) { return kHeadTop + 20 + NoteLinesShown(set) * kNoteH; }
+
+const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
+{
+    const levelsets::Level& level = set.levels[size_t(index)];
+    SRowText& t = s_rowTexts[IndexOf(set)][size_t(index)];
+    if (t.built)
+        return t;
+    t = {};
+    t.built = true;
+    t.title = Wide(level.title);
+    if (level.checked && level.ok) {
+        const auto it = s_scores.find(levelsets::ScoreKey(level.path));
+        const int best = it == s_scores.end() ? 0 : it->second;
+        t.right = best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed);
+    } else if (level.checked) {
+        t.faultLines = WrapLines(font, customlevels::FaultShown(set, level.fault), kFaultW);
+    }
+    return t;
+}
+
+// A refused level's row holds its fault's lines under its name, as many as the list has room
+// for; a fault longer than that scrolls through them.
+size_t FaultLines(const levelsets::Set& set, int index)
+{
+    CAISprite* font = CAIGame::_sprites[7];
+    return font ? RowText(font, set, index).faultLines.size() : 2;
+}
+
+size_t FaultLinesShown(const levelsets::Set& set, int index)
+{
+    const int room = (kListBottom - ListTop(set) - kRowH + 4) / kNoteH;
+    return std::clamp(FaultLines(set, index), size_t(1), size_t(std::max(1, room)));
+}
+
+int RowHeight(const levelsets::Set& set, int index)
+{
+    const levelsets::Level& l = set.levels[size_t(index)];
+    return !l.checked || l.ok ? kRowH : kRowH - 4 + kNoteH * int(FaultLinesShown(set, index));
+}
 
 std::vector<SListRow> LayOutRows(const levelsets::Set& set)
 {
     std::vector<SListRow> rows;
     int y = ListTop(set);
     for (int i = s_first; i < int(set.levels.size()) && int(rows.size()) < kMostRows; ++i) {
-        const int h = RowHeight(set.levels[size_t(i)]);
+        const int h = RowHeight(set, i);
         if (y + h > kListBottom && !rows.empty())
             break;
         rows.push_back({i, y, h});
@@ -361,6 +414,7 @@ void FollowKeyFocus(const levelsets::Set& set)
 
 void Update()
 {
+    ++s_frames;
     CompileSome();
     const levelsets::Set* set = Shown();
     DragList(set);
@@ -403,25 +457,6 @@ void Update()
     }
 }
 
-const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
-{
-    const levelsets::Level& level = set.levels[size_t(index)];
-    SRowText& t = s_rowTexts[IndexOf(set)][size_t(index)];
-    if (t.built)
-        return t;
-    t = {};
-    t.built = true;
-    t.title = Wide(level.title);
-    if (level.checked && level.ok) {
-        const auto it = s_scores.find(levelsets::ScoreKey(level.path));
-        const int best = it == s_scores.end() ? 0 : it->second;
-        t.right = best > 0 ? game_text::Drawable(std::to_wstring(best)) : TextOf(kNotPlayed);
-    } else if (level.checked) {
-        t.faultLines = WrapLines(font, customlevels::FaultShown(set, level.fault), 528, 2);
-    }
-    return t;
-}
-
 void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
 {
     const levelsets::Level& level = set.levels[size_t(row.index)];
@@ -444,8 +479,19 @@ void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
         return;
     }
     // The fault under the level's name, from its file, line and column on, in the row's width.
-    for (size_t i = 0; i < text.faultLines.size(); ++i)
-        font->DrawString(Scratch(text.faultLines[i]), left + 18, lh + y + kRowH + 4 + int(i) * 30, 6, COLOR_RED);
+    const size_t total = text.faultLines.size(), shown = FaultLinesShown(set, row.index);
+    const size_t first = FirstLineShown(total, shown);
+    for (size_t i = first; i < total && i < first + shown; ++i) {
+        font->DrawString(Scratch(text.faultLines[i]), left + 18, lh + y + kRowH + 4 + int(i - first) * kNoteH, 6,
+                         COLOR_RED);
+        // The probe hears of each line drawn, so that a run can tell the whole fault was shown.
+        if (text_fit::On()) {
+            const std::string line = drawn_text::ToUtf8(text.faultLines[i]);
+            const std::string said = level.file + " " + std::to_string(i + 1) + " " + std::to_string(total);
+            if (s_tracedLines.size() < 1000 && s_tracedLines.insert(said + " " + line).second)
+                Trace("custom line %s %s", said.c_str(), line.c_str());
+        }
+    }
 }
 
 void PaintCentred(CAISprite* font, const std::vector<std::wstring>& lines, int y, COLOR_NAME colour)
@@ -472,7 +518,7 @@ void Paint()
         for (const std::wstring& part :
              {fault ? TextOf(kUnreadable) : TextOf(kNoSets) + game_text::Drawable(L" ") + TextOf(kFolder),
               Wide(fault ? s_listFault : levelsets::PlayerFolder())})
-            for (std::wstring& l : WrapLines(font, part, sw - 80, 6))
+            for (std::wstring& l : WrapLines(font, part, sw - 80))
                 lines.push_back(std::move(l));
         PaintCentred(font, lines, lh + kPanelY + 60, fault ? COLOR_RED : COLOR_NONE);
         return;
@@ -481,7 +527,9 @@ void Paint()
     if (!set->author.empty())
         font->DrawString(Scratch(TextOf(kBy) + game_text::Drawable(L" ") + Wide(set->author)), sw / 2,
                          lh + kPanelY + 80, 3, COLOR_SAND);
-    PaintCentred(font, Notes(*set), lh + kHeadTop, COLOR_RED);
+    const std::vector<std::wstring>& notes = Notes(*set);
+    const size_t shown = size_t(NoteLinesShown(*set)), first = FirstLineShown(notes.size(), shown);
+    PaintCentred(font, {notes.begin() + long(first), notes.begin() + long(first + shown)}, lh + kHeadTop, COLOR_RED);
     const layout_paint::SSavedClip clip;
     const int top = ListTop(*set);
     ViDuz::SetClip(0, lh + top, sw, kListBottom - top);
@@ -515,6 +563,17 @@ std::string customlevels::FocusedLevelPath()
 {
     const levelsets::Set* set = Shown();
     return set && s_focus >= 0 && s_focus < int(set->levels.size()) ? set->levels[size_t(s_focus)].path : std::string();
+}
+
+int customlevels::FocusedRowSlot()
+{
+    const levelsets::Set* set = Shown();
+    if (CAIGame::s_stateCurrent != STATE_CUSTOM_LEVELS || !set)
+        return -1;
+    for (const SListRow& r : ShownRows(*set))
+        if (r.index == s_focus)
+            return kFirstRowSlot + int(&r - ShownRows(*set).data());
+    return -1;
 }
 
 bool customlevels::Key(int sym, bool down)
@@ -559,7 +618,8 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
         EnterPages();
         // Listed now, compiled a few a frame (the trace names each level and fault as it is).
         s_listFault.clear();
-        s_sets = levelsets::List(false, &s_listFault);
+        s_sets = levelsets::List(false, &s_listFault, &s_setsFound);
+        s_tracedLines.clear();
         s_compiled.assign(s_sets.size(), 0);
         // Read once a visit: a score is recorded only by a level played from here, which comes
         // back through this.
@@ -573,23 +633,37 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
         s_drag = {};
         if (!s_listFault.empty())
             Trace("custom fault %s", s_listFault.c_str());
+        if (s_setsFound > s_sets.size())
+            Trace("custom sets %zu of %zu", s_sets.size(), s_setsFound);
         for (const levelsets::Set& set : s_sets)
             if (!set.error.empty())
                 Trace("custom fault %s", set.error.c_str());
         StartPageByPage(3, kTitle);
         _nNumberOfPages = std::max(1, int(s_sets.size()));
+        // Back from a level or the editor, the focus is on the level played or edited, where
+        // the list holds it still; from the main menu, on the first level.
+        s_focus = s_first = 0;
+        for (size_t i = 0; i < s_sets.size() && !s_backSet.empty(); ++i)
+            if (s_sets[i].path == s_backSet) {
+                s_page = int(i);
+                for (size_t k = 0; k < s_sets[i].levels.size(); ++k)
+                    if (s_sets[i].levels[k].path == s_backLevel)
+                        s_focus = int(k), s_first = s_backFirst;
+            }
+        s_backSet.clear(), s_backLevel.clear();
+        s_toMain = false;
         s_page = std::clamp(s_page, 0, _nNumberOfPages - 1);
         _nCurrentPage = s_page;
         if (const levelsets::Set* set = Shown())
             KeepFocusShown(*set);
-        else
-            s_focus = s_first = 0;
         break;
     }
     case MSG_UPDATE:
         Update();
-        if (WasKeyReleased(GAME_KEY_BACK))
+        if (WasKeyReleased(GAME_KEY_BACK)) {
+            s_toMain = true;
             LeavePages(STATE_MAIN);
+        }
         Menu_WindowUpdate(1);
         break;
     case MSG_PAINT:
@@ -597,7 +671,14 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
         Paint();
         DrawNewKeyHints(253, 204, false);
         break;
-    case MSG_EXIT: ReleaseGUISprite(32); break;
+    case MSG_EXIT:
+        if (!s_toMain) {
+            s_backSet = customlevels::ShownSetPath();
+            s_backLevel = customlevels::FocusedLevelPath();
+            s_backFirst = s_first;
+        }
+        ReleaseGUISprite(32);
+        break;
     default: break;
     }
 }

@@ -20,7 +20,7 @@
 #include "game/draw/UiPalette.h"
 #include "game/screens/WrappedText.h"
 #include "game/editor/EditorPalette.h"
-#include "game/editor/TextWrap.h"
+#include "framework/LineBreak.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 
@@ -274,13 +274,11 @@ std::vector<std::wstring> noticeText(const SEditor& e)
     return paragraphs;
 }
 
-// The units of a blank and a line break in the language's drawn text: in the glyph languages a
-// glyph's index may be the code of either (')' is 10 in Korean), and a break is two units.
-wchar_t blankUnit() { return drawn_text::Unit(L' '); }
-wchar_t breakUnit()
+// A text in lines of the room's width, broken where the language lets a line end: a number
+// stays with its counter.
+std::vector<std::wstring> wrapped(const std::wstring& text, int room)
 {
-    const CStringManager* m = CStringManager::Instance();
-    return m && m->IsWCharLanguage() ? 0 : L'\n';
+    return line_break::WrapDrawn(text, room, [](const std::wstring& t) { return width(t); });
 }
 
 // A text too long for the line under the buttons, wrapped on a panel over the field's top.
@@ -289,9 +287,8 @@ void paintNotice(const std::vector<std::wstring>& notice)
     const SRect area = NoticeRect(1);
     std::vector<std::wstring> lines;
     for (const std::wstring& p : notice) {
-        const std::vector<std::wstring> wrapped = editor::WrapText(
-            p, area.w - 24, [](const std::wstring& t) { return width(t); }, blankUnit(), breakUnit());
-        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+        const std::vector<std::wstring> some = wrapped(p, area.w - 24);
+        lines.insert(lines.end(), some.begin(), some.end());
     }
     const SRect r = NoticeRect(int(lines.size()));
     fill(r, ui_palette::Alpha(kInk, 0xE0));
@@ -329,8 +326,7 @@ void paintPanels(const SEditor& e)
     const int lineY = (ButtonRect(kMusic).y + ButtonRect(kMusic).h + ButtonRect(kPurpose).y) / 2;
     const editor::SPaletteEntry& chosen = p[size_t(std::clamp(e.palette, 0, int(n) - 1))];
     const std::vector<std::wstring> notice = noticeText(e);
-    if (notice.size() == 1 && (!breakUnit() || notice[0].find(breakUnit()) == std::wstring::npos) &&
-        width(notice[0]) <= W - 16) {
+    if (notice.size() == 1 && wrapped(notice[0], W - 16).size() == 1) {
         text(notice[0].c_str(), W / 2, lineY, 3);
         return;
     }

@@ -63,8 +63,17 @@ void CAIGame::UpdatePageByPage()
     screen_helpers::PageArrow(_nCurrentPage > 0, 1, lw + 165, lh + 854, 94, 66);
     screen_helpers::PageArrow(_nCurrentPage < _nNumberOfPages - 1, 2, lw + 407, lh + 854, 94, 66);
     int speed = 1, distance = 0;
-    const int drag =
+    int drag =
         getPointerTouchOnDragDir(speed, distance, true, 110, 2, true, 0, 0, Screen_Width(), Screen_Height(), false);
+    // One flick, one page: a finger that goes on after its page has turned turns no more.
+    static bool turned = false;
+    if (!s_touchPressed)
+        turned = false;
+    if (drag == 1 || drag == 2) {
+        if (turned)
+            drag = 0;
+        turned = true;
+    }
     const bool confirm = WasKeyReleased(GAME_KEY_CONFIRM) && s_curObj;
     const int slot = confirm ? s_curObj->m_slot : 0;
     if (confirm)

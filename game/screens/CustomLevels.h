@@ -13,6 +13,9 @@ namespace customlevels {
 std::string ShownSetPath();
 std::string FocusedLevelPath();
 
+// The touch slot of the focused level's row, where the keys' focus opens (-1: none shown).
+int FocusedRowSlot();
+
 // The desktop's keys on the page (the platform's symbols): Up and Down on a row move the focus
 // through the whole set, the list scrolling under it, and the mouse wheel scrolls the list;
 // true when the page took the key.

@@ -3,8 +3,11 @@
 // after its tally; a damaged copy refused by --play with its file, line and column; and the
 // Custom levels page reached from the main menu by taps, listing a set and a folder of damaged
 // levels (each fault named, none stopping the game), the kite played from it and its best score
-// kept and shown when the page comes back.
+// kept and shown when the page comes back; the keys' focus on the page, coming back to the level
+// played; a long fault drawn whole in French, Japanese and Korean with the sets left out said;
+// one flick, one page.
 
+#include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
@@ -14,15 +17,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The trace's lines that hold one of `words`, for a failure's message.
+std::string linesWith(const std::string& trace, std::initializer_list<const char*> words)
+{
+    std::istringstream in(trace);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        for (const char* w : words)
+            if (line.find(w) != std::string::npos) {
+                out += line + "\n";
+                break;
+            }
+    return out;
+}
 
 std::string kite() { return test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level"); }
 
@@ -130,13 +149,13 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
 }
 
 // A set of 40 levels (l01 to l40, each the kite) in the player's folder, the page opened from
-// the main menu.
+// the main menu by a tap unless the test opens it otherwise.
 struct FortyLevels {
     test::TempDir dir;
     std::string set;  // its folder, ending in '/'
     test::ScriptLines script;
 
-    FortyLevels()
+    explicit FortyLevels(bool tapIn = true)
     {
         const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
         test::prepareSampleRun(dir.path(), boot);
@@ -148,7 +167,9 @@ struct FortyLevels {
             dir.write(std::string("xdg/quendrax/levels/forty/") + name,
                       "# Kite " + std::to_string(i) + ":" + kite().substr(kite().find(':') + 1));
         }
-        script.script(boot).tap(420, kCustomButton);
+        script.script(boot);
+        if (tapIn)
+            script.tap(420, kCustomButton);
     }
     test::GameRun run()
     {
@@ -202,6 +223,42 @@ TEST(CustomLevels, TheFortiethLevelOfASetIsReachedByKeysPlayedAndEdited)
         }
 }
 
+TEST(CustomLevels, TheKeysFocusOpensOnTheFirstLevelAndComesBackToTheLevelPlayed)
+{
+    // By keys alone: the page from the main menu (Down twice is its corner button), its focus
+    // on the first level; Down 25 times is level 26, far below the rows first shown. Played, left
+    // by the pause menu's way back to the page (its fourth row, the question's Yes on the left),
+    // and Enter on the page plays level 26 again: the focus came back to it.
+    FortyLevels f(false);
+    if (testing::Test::HasFatalFailure())
+        return;
+    key(f.script, 420, "Down");
+    key(f.script, 460, "Down");
+    key(f.script, 500, "Return");
+    int frame = 700;
+    for (int i = 0; i < 25; ++i, frame += 6)
+        key(f.script, frame, "Down");
+    for (frame += 20; frame < 1500; frame += 150)  // play it, past its loading and start panel
+        key(f.script, frame, "Return");
+    key(f.script, 1800, "Escape");
+    for (int i = 0; i < 3; ++i)
+        key(f.script, 1900 + 40 * i, "Down");
+    key(f.script, 2100, "Return");
+    key(f.script, 2200, "Left");
+    key(f.script, 2240, "Return");
+    key(f.script, 2450, "Return");
+    f.script.line(2600, "exit");
+    const test::GameRun r = f.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<test::Event> events = test::events(r.trace);
+    const std::string played = "custom play " + f.set + "l26.level";
+    EXPECT_EQ(test::inOrder(events, {"state 26 53", played, "state 12 30", "state 3 53", played}).size(), 5u)
+        << linesWith(r.trace, {"state ", "custom play", "focus "});
+    EXPECT_EQ(test::countPrefix(events, "custom play "), 2) << "no other level plays";
+    // The keys' frame opened on the first row, under the set's title.
+    EXPECT_NE(r.trace.find(" focus 20 416 560 56 "), std::string::npos);
+}
+
 // The page's rows: the first under the set's title, each 56 high; the Edit button under them.
 std::pair<int, int> row(int k) { return {300, 472 + 56 * k}; }
 constexpr std::pair<int, int> kEdit = {435, 879};
@@ -239,12 +296,10 @@ TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
     const test::GameRun r =
         test::play(f.dir.path(), f.script.str(), "XDG_DATA_HOME=" + test::quoted((f.dir.path() / "xdg").string()));
     ASSERT_EQ(r.status, 0) << r.err;
-    // Twenty rows down from where the keys' focus starts (the first or second row, whichever is
-    // nearer the screen's middle as drawn).
+    // Twenty rows down from the first level, where the keys' focus opens.
     const size_t played = r.trace.find("custom play " + f.set + "l2");
     ASSERT_NE(played, std::string::npos);
-    const std::string file = r.trace.substr(played + 12 + f.set.size(), 9);
-    EXPECT_TRUE(file == "l21.level" || file == "l22.level") << file;
+    EXPECT_EQ(r.trace.substr(played + 12 + f.set.size(), 9), "l21.level");
     const test::Shot list(test::readFile(page.string())), panel(test::readFile(start.string()));
     ASSERT_TRUE(list.valid() && panel.valid());
     // The focused row's bright edge and the keys' frame around it, on the list's lower half.
@@ -253,6 +308,121 @@ TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
     if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
         for (const fs::path& shot : {page, start})
             fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's save set to `language` (1 French, 6 Japanese, 7 Korean).
+void setLanguage(const fs::path& dir, int language)
+{
+    const fs::path save = dir / "data/wzt5.sav";
+    std::string bytes = test::readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kLanguage] = char(language);
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
+TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSaid)
+{
+    // A set of two refused levels: freeze bricks without a fire ball (the longest fault, its way
+    // to mend it last) and a misspelt brick (line and column, a number and its counter in
+    // Japanese); and more sets than the page lists. In French, Japanese and Korean the page draws
+    // every line of the fault, each within the screen (the text-fit probe says nothing), no number
+    // at a line's end with its counter on the next.
+    const struct {
+        int language;
+        const char* code;
+        const char* end;  // the fault's last words: how to mend it
+    } languages[] = {{1, "fr", "enlève-les"}, {6, "ja", "外してください"}, {7, "ko", "빼세요"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        test::TempDir dir;
+        const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+        test::prepareSampleRun(dir.path(), boot);
+        setLanguage(dir.path(), l.language);
+        if (HasFatalFailure())
+            return;
+        std::string frozen = kite(), misspelt = kite();
+        frozen.replace(frozen.find("legend C strong-red"), 19, "legend C freeze");
+        misspelt.replace(misspelt.find("legend C strong-red"), 19, "legend C strong-rad");
+        dir.write("xdg/quendrax/levels/a-faults/long.level", frozen);
+        dir.write("xdg/quendrax/levels/a-faults/spelt.level", misspelt);
+        for (int i = 0; i < 65; ++i)
+            dir.write("xdg/quendrax/levels/set" + std::to_string(100 + i) + "/a.level", kite());
+        const fs::path shot = dir.path() / (std::string("page-") + l.code + ".png");
+        test::ScriptLines script;
+        script.script(boot).tap(420, kCustomButton);
+        script.line(1100, "shot " + shot.string()).line(1110, "exit");
+        const test::GameRun r =
+            test::play(dir.path(), script.str(),
+                       "QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.trace.find(" custom sets 64 of 66\n"), std::string::npos);
+        EXPECT_EQ(r.trace.find(" textfit "), std::string::npos) << linesWith(r.trace, {" textfit "});
+        // The lines drawn, "custom line FILE K N TEXT", each once.
+        for (const char* file : {"long.level", "spelt.level"}) {
+            SCOPED_TRACE(file);
+            std::map<int, std::string> lines;
+            int total = 0;
+            std::istringstream in(r.trace);
+            for (std::string line; std::getline(in, line);) {
+                const std::string head = std::string(" custom line ") + file + " ";
+                const size_t at = line.find(head);
+                if (at == std::string::npos)
+                    continue;
+                std::istringstream words(line.substr(at + head.size()));
+                int k = 0;
+                words >> k >> total;
+                std::string text;
+                std::getline(words >> std::ws, text);
+                lines[k] = text;
+            }
+            ASSERT_GT(total, 1) << linesWith(r.trace, {"custom"});
+            ASSERT_EQ(int(lines.size()), total) << "every line drawn";
+            std::string whole;
+            for (const auto& [k, text] : lines) {
+                if (!whole.empty() && whole.back() >= '0' && whole.back() <= '9') {
+                    EXPECT_LT(static_cast<unsigned char>(text[0]), 0x80) << "a number split from its counter: " << k;
+                }
+                whole += text;
+            }
+            // Joined without the blanks its breaks took: where the file is, what is wrong, how to mend it.
+            EXPECT_LT(whole.find('5'), 12u) << whole;
+            const std::string end = std::string(file) == "long.level" ? l.end : "strong-rad";
+            EXPECT_NE(whole.find(end, whole.size() - end.size() - 40), std::string::npos) << whole;
+        }
+        const test::Shot page(test::readFile(shot.string()));
+        EXPECT_TRUE(page.valid());
+        if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
+            fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST(CustomLevels, OneFlickTurnsOnePage)
+{
+    // Three sets, a level each; a long flick to the left over the list turns to the second set,
+    // not past it: Enter then plays the second set's level.
+    test::TempDir dir;
+    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    test::prepareSampleRun(dir.path(), boot);
+    if (HasFatalFailure())
+        return;
+    for (const char* set : {"a", "b", "c"})
+        dir.write(std::string("xdg/quendrax/levels/") + set + "/kite.level", kite());
+    test::ScriptLines script;
+    script.script(boot).tap(420, kCustomButton);
+    script.script(test::slide(700, 560, 600, -40, 0, 12));  // 480 pixels in 12 frames
+    key(script, 800, "Return");
+    script.line(900, "exit");
+    const test::GameRun r = test::play(
+        dir.path(), script.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path sets = dir.path() / "xdg/quendrax/levels";
+    EXPECT_NE(r.trace.find("custom play " + (sets / "b/kite.level").string()), std::string::npos)
+        << linesWith(r.trace, {"custom play", "state "});
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 // pause menu and the tally of a won level; a third the Custom levels page, with a player's set,
 // and the level editor made from it, a brick placed, saved and playtested; a fourth, in a build
 // with the shop, the equipment screen from the start panel; a fifth, by Enter alone, the prompts'
-// wordings for keys.
+// wordings for keys; a sixth the Custom levels page with more sets than it shows and levels' long
+// faults drawn whole, and the editor showing one.
 // The table screens x languages is printed.
 // TextFitSlow walks all nine languages; TextFit, in `make test`, Japanese (the strictest line
 // breaker, and the large fonts' own glyph sheet).
@@ -148,6 +149,7 @@ struct Fault {
 struct Walk {
     std::set<std::string> screens, editor;  // the editor's trace lines, as "warning refused"
     std::set<std::pair<int, int>> prompts;  // a prompt's wording shown on a screen: state, text id
+    std::set<std::string> faultLines;       // the Custom levels page's lines of levels' faults
     std::vector<Fault> faults;
     std::string error;
 };
@@ -176,6 +178,10 @@ Walk readTrace(const test::GameRun& r)
             std::string rest;
             std::getline(in >> std::ws, rest);
             w.editor.insert(rest);
+        } else if (what == "custom" && in >> what && what == "line") {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            w.faultLines.insert(rest);
         } else if (what == "textfit") {
             std::string kind;
             in >> kind >> a;
@@ -231,6 +237,36 @@ std::string editorScript()
     return s.str();
 }
 
+// The Custom levels page listing more sets than it shows and a set of two refused levels, each
+// fault drawn whole under its level (the longest fault of all, its way to mend it last); then the
+// level editor opened by Edit on the first, which it cannot read: its fault on the notice panel.
+std::string faultsScript()
+{
+    std::ostringstream s;
+    s << kBoot << tap(420, kCustom);
+    const level_editor::SRect edit = level_editor::kEditButton;
+    s << tap(900, {edit.x + edit.w / 2, edit.y + 32 + edit.h / 2});
+    s << "1100 exit\n";
+    return s.str();
+}
+
+// The levels that script lists: a misspelt brick kind (line and column), and freeze bricks with
+// no fire ball to break them; and more sets than the page shows.
+void writeFaults(const fs::path& dir)
+{
+    const fs::path sets = dir / "xdg/quendrax/levels";
+    std::string level = test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+    const size_t at = level.find("legend C strong-red");
+    ASSERT_NE(at, std::string::npos);
+    fs::create_directories(sets / "a-faults");
+    std::ofstream(sets / "a-faults/a-spelt.level") << std::string(level).replace(at, 19, "legend C strong-rad");
+    std::ofstream(sets / "a-faults/b-frozen.level") << std::string(level).replace(at, 19, "legend C freeze");
+    for (int i = 0; i < 65; ++i) {
+        fs::create_directories(sets / ("set" + std::to_string(100 + i)));
+        std::ofstream(sets / ("set" + std::to_string(100 + i)) / "kite.level") << level;
+    }
+}
+
 Walk walk(const fs::path& dir, const std::string& script)
 {
     // The probe measures the texts as they are painted, not their pixels: undrawn.
@@ -249,9 +285,9 @@ void checkLanguages(const std::vector<int>& languages)
     };
     std::vector<Job> jobs;
     for (int language : languages)
-        for (int run : {0, 1, 2, 3, 4}) {
+        for (int run : {0, 1, 2, 3, 4, 5}) {
             const bool level = run == 1 || run == 3 || run == 4;
-            const char* const kRuns[] = {"-menus", "-level", "-editor", "-equip", "-keys"};
+            const char* const kRuns[] = {"-menus", "-level", "-editor", "-equip", "-keys", "-faults"};
             const fs::path dir = tmp.path() / (std::string(kCodes[language]) + kRuns[run]);
             fs::create_directories(dir);
             prepare(dir, language, level);
@@ -259,11 +295,15 @@ void checkLanguages(const std::vector<int>& languages)
             // A player's set, its title and author as the player wrote them.
             fs::create_directories(dir / "xdg/quendrax/levels/first-steps");
             std::ofstream(dir / "xdg/quendrax/levels/first-steps/set.txt") << "title First steps\nauthor Ann\n";
+            if (run == 5)
+                writeFaults(dir);
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
             const std::string script = run == 0   ? frontEndScript()
                                        : run == 1 ? levelScript()
                                        : run == 2 ? editorScript()
                                        : run == 3 ? equipScript()
-                                                  : keysScript();
+                                       : run == 4 ? keysScript()
+                                                  : faultsScript();
             jobs.push_back({language, dir, script, {}});
         }
     // TEXTFIT_JOBS walks at a time (default one a core): all at once, a loaded machine runs
@@ -285,6 +325,7 @@ void checkLanguages(const std::vector<int>& languages)
         all.screens.insert(w.screens.begin(), w.screens.end());
         all.editor.insert(w.editor.begin(), w.editor.end());
         all.prompts.insert(w.prompts.begin(), w.prompts.end());
+        all.faultLines.insert(w.faultLines.begin(), w.faultLines.end());
         all.faults.insert(all.faults.end(), w.faults.begin(), w.faults.end());
         if (!w.error.empty())
             all.error += w.error + "\n";
@@ -327,8 +368,14 @@ void checkLanguages(const std::vector<int>& languages)
         // The loading's prompt was shown as a tap's and as Enter's.
         for (const int wording : {321, 653})
             EXPECT_TRUE(w.prompts.count({3, wording})) << "the loading never asked with text " << wording;
-        // The editor's messages were shown: its refusal, its save and its playtest.
-        for (const std::string event : {"warning refused", "saved ", "playtest "})
+        // Both levels' faults were drawn on the page, the longer over several lines.
+        for (const char* file : {"a-spelt.level 1 ", "b-frozen.level 3 "})
+            EXPECT_TRUE(std::any_of(w.faultLines.begin(), w.faultLines.end(),
+                                    [&](const std::string& line) { return line.rfind(file, 0) == 0; }))
+                << "the page never drew " << file;
+        // The editor's messages were shown: its refusal, its save and its playtest, and the fault
+        // of a file it could not read.
+        for (const std::string event : {"warning refused", "saved ", "playtest ", "read-only "})
             EXPECT_TRUE(std::any_of(w.editor.begin(), w.editor.end(),
                                     [&](const std::string& line) { return line.rfind(event, 0) == 0; }))
                 << "the editor never traced " << event;

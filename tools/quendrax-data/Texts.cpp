@@ -559,6 +559,7 @@ const std::map<int, const char*> kTexts = {
     {850, "Make a folder of .level files (a set) in:"},
     {866, "This folder cannot be read:"},
     {867, "Only the first %d of this set's %d levels are listed (the most a set can show)."},
+    {1380, "Only the first %d of the %d level sets are listed (the most the page can show)."},
     {868, "Custom level: %s"},
     {990, "Quit to the Custom levels page?"},
     {991, "Quit to the level editor?"},

@@ -3,6 +3,7 @@
 #include "PoFiles.h"
 #include "Texts.h"
 
+#include "framework/LineBreak.h"
 #include "framework/PluralForms.h"
 #include "tools/formats/TextRaster.h"
 
@@ -24,23 +25,6 @@ std::string hex(char32_t c)
     std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
     return buf;
 }
-
-// Closing punctuation and small kana: a line never starts with one.
-bool noLineStart(char32_t c)
-{
-    static const std::u32string kClosing =
-        U"、。，．！？：；）」』】〕〉》…ー～・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ!),.:;?%";
-    return kClosing.find(c) != std::u32string::npos;
-}
-
-// Opening brackets: a line never ends with one.
-bool noLineEnd(char32_t c)
-{
-    static const std::u32string kOpening = U"（「『【〔〈《(";
-    return kOpening.find(c) != std::u32string::npos;
-}
-
-bool isCjkCharacter(char32_t c) { return c >= 0x2E80; }
 
 constexpr const char* kEnglishRule = "nplurals=2;plural=(n!=1);";
 
@@ -227,8 +211,8 @@ std::u32string tableText(const std::string& utf8, int language)
             if (language == 7)
                 point = before == U' ' && c != U' ';  // Korean breaks between words
             else
-                point = (isCjkCharacter(c) || isCjkCharacter(before)) && c != U' ' && before != U' ' &&
-                        !noLineStart(c) && !noLineEnd(before);
+                point = (line_break::IsCjk(c) || line_break::IsCjk(before)) && c != U' ' && before != U' ' &&
+                        !line_break::NoLineStart(c) && !line_break::NoLineEnd(before);
             if (point)
                 out.push_back(U'|');
         }

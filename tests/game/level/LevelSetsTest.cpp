@@ -154,6 +154,51 @@ TEST_F(LevelSets, ALargeSetKeepsItsFirstLevelsInItsOwnOrderAndCountsTheRest)
     EXPECT_EQ(level.title, "Arch");
 }
 
+TEST_F(LevelSets, SetsAndLevelsAreListedAsTheirNamesReadAndThoseBeyondTheLimitCounted)
+{
+    // Sets named with accents, other scripts and capitals, made beyond the limit: the first in
+    // reading order are listed, and the count says how many there are.
+    for (const char* name : {"zzz", "Été à la plage", "日本語のセット", "arches", "Bricks", "eagle"})
+        dir.write(std::string(name) + "/a.level", kLevel);
+    for (int i = 0; i < levelsets::kMaxSets; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m%02d/a.level", i);
+        dir.write(name, kLevel);
+    }
+    size_t found = 0;
+    const std::vector<levelsets::Set> sets = levelsets::List(false, nullptr, &found);
+    EXPECT_EQ(found, size_t(levelsets::kMaxSets) + 6);
+    ASSERT_EQ(sets.size(), size_t(levelsets::kMaxSets));
+    const std::vector<std::string> first = {sets[0].name, sets[1].name, sets[2].name, sets[3].name};
+    EXPECT_EQ(first, (std::vector<std::string>{"arches", "Bricks", "eagle", "Été à la plage"}));
+    EXPECT_EQ(sets.back().name, "m59") << "zzz and 日本語のセット come last and are the ones left out";
+    // A set's levels past its order, by name as read.
+    for (const char* name : {"Zebra", "éclair", "Apple", "ember", "apple"})
+        dir.write(std::string("arches/") + name + ".level", kLevel);
+    dir.write("arches/set.txt", "order Zebra.level\n");
+    std::vector<std::string> files;
+    for (const levelsets::Level& l : levelsets::ReadSet(dir.file("arches"), false).levels)
+        files.push_back(l.file);
+    EXPECT_EQ(files, (std::vector<std::string>{"Zebra.level", "a.level", "Apple.level", "apple.level", "éclair.level",
+                                               "ember.level"}));
+}
+
+TEST_F(LevelSets, AFileWithAByteOrderMarkKeepsItsTitle)
+{
+    // Some editors start a file with a byte order mark: the level's purpose line and set.txt's
+    // title still count.
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string level = dir.write("marked/arch.level", mark + kLevel);
+    dir.write("marked/set.txt", mark + "title Marked arches\n");
+    const levelsets::Set set = levelsets::ReadSet(dir.file("marked"), true);
+    EXPECT_EQ(set.error, "");
+    EXPECT_EQ(set.title, "Marked arches");
+    ASSERT_EQ(set.levels.size(), 1u);
+    EXPECT_TRUE(set.levels[0].ok) << set.levels[0].error;
+    EXPECT_EQ(set.levels[0].title, "Arch");
+    EXPECT_EQ(levelsets::Title(level), "Arch") << "the start panel's title";
+}
+
 TEST_F(LevelSets, AFolderThatCannotBeReadIsNamedWithWhy)
 {
     // A folder not made yet is no fault; a file where the folder should be is one.
