@@ -39,6 +39,12 @@ int largestSpan()
     return span;
 }
 
+int ringTile()
+{
+    static const int ring = leveltext::TileByName("ring");
+    return ring;
+}
+
 int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 // Frost Peaks draws its own scene from set 0.
@@ -130,18 +136,28 @@ bool CLevelDoc::BrickIn(const SState& s, int col, int row, SBrickAt& at)
         return false;
     auto tileAt = [&](int c, int r) { return int(s.cells[size_t(r * s.columns + c)]); };
     const int span = largestSpan();
+    bool found = false;
     for (int dy = 0; dy < span && dy <= row; ++dy)
         for (int dx = 0; dx < span && dx <= col; ++dx) {
             const int t = tileAt(col - dx, row - dy);
             if (t == kEmpty)
                 continue;
             const auto [w, h] = leveltext::TileCells(t);
-            if (dx < w && dy < h) {
+            if (dx >= w || dy >= h)
+                continue;
+            // A brick inside a ring is the one seen there, before the ring round it.
+            if (!found || at.tile == ringTile())
                 at = {col - dx, row - dy, t, w, h};
+            found = true;
+            if (t != ringTile())
                 return true;
-            }
         }
-    return false;
+    return found;
+}
+
+bool CLevelDoc::Holds(const SBrickAt& b, int col, int row)
+{
+    return b.tile == ringTile() && (b.col != col || b.row != row);
 }
 
 bool CLevelDoc::BrickAt(int col, int row, SBrickAt& at) const { return BrickIn(m_state, col, row, at); }
@@ -161,20 +177,30 @@ void CLevelDoc::ClearBrick(SState& s, const SBrickAt& b, bool items)
         std::erase_if(s.items, [&](const SItem& i) { return b.Has(i.col, i.row); });
 }
 
+void CLevelDoc::Anchor(int& col, int& row) const
+{
+    if (SBrickAt b; BrickAt(col, row, b) && !Holds(b, col, row))
+        col = b.col, row = b.row;
+}
+
 // The brick at (col, row) or, painted on a larger brick's cell, at that brick's top-left one
-// (`onBrick`); every brick under its cells goes.
+// (`onBrick`); every brick under its cells goes, but a ring round them, which holds what lies in
+// it (and a ring laid takes only the brick at its top-left cell).
 bool CLevelDoc::PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const
 {
     SBrickAt there;
-    if (onBrick && BrickIn(s, col, row, there))
+    if (onBrick && BrickIn(s, col, row, there) && !Holds(there, col, row))
         col = there.col, row = there.row;
     if (!Fits(col, row, tile))
         return false;
     const auto [w, h] = leveltext::TileCells(tile);
     for (int r = row; r < row + h; ++r)
-        for (int c = col; c < col + w; ++c)
-            for (SBrickAt b; BrickIn(s, c, r, b);)
+        for (int c = col; c < col + w; ++c) {
+            if (tile == ringTile() && (c != col || r != row))
+                continue;
+            for (SBrickAt b; BrickIn(s, c, r, b) && !Holds(b, c, r);)
                 ClearBrick(s, b, false);
+        }
     return SetCell(s, col, row, tile);
 }
 
@@ -241,7 +267,7 @@ bool CLevelDoc::FillRect(int col0, int row0, int col1, int row1, int tile)
 
 bool CLevelDoc::FirstBrickFault(SBrickFault& fault) const
 {
-    const int ring = leveltext::TileByName("ring");
+    const int ring = ringTile();
     for (int r = 0; r < m_state.rows; ++r)
         for (int c = 0; c < m_state.columns; ++c) {
             const int t = Tile(c, r);

@@ -45,7 +45,8 @@ struct SSettings {
 };
 
 // A brick of more than one cell is held by its top-left cell; the cells it covers are its own: a
-// paint there replaces it, an erase takes it whole, and no brick is written over another.
+// paint there replaces it, an erase takes it whole, and no brick is written over another. A ring
+// alone holds bricks in its cells, as the game has it: a paint there lays a brick inside it.
 struct SBrickAt {
     int col = 0, row = 0;  // its top-left cell
     int tile = kEmpty;
@@ -86,6 +87,9 @@ public:
     bool BrickAt(int col, int row, SBrickAt& at) const;
     // A brick of the tile can stand with its top-left cell there: its cells are on the field.
     bool Fits(int col, int row, int tile) const;
+    // Where a brick painted on the cell stands: the top-left cell of the brick drawn there (but
+    // inside a ring, which holds what lies in it), else the cell.
+    void Anchor(int& col, int& row) const;
     // The first brick (row by row) that runs off the field or over another; false when none.
     bool FirstBrickFault(SBrickFault& fault) const;
 
@@ -135,6 +139,7 @@ private:
     bool Edit(Change change);
     bool SetCell(SState& s, int col, int row, int tile) const;
     static bool BrickIn(const SState& s, int col, int row, SBrickAt& at);
+    static bool Holds(const SBrickAt& b, int col, int row);  // a ring round the cell, not its own
     bool PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const;
     static void ClearBrick(SState& s, const SBrickAt& b, bool items);
 

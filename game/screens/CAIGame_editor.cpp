@@ -159,18 +159,17 @@ void paintBrick(int col, int row, bool first)
     SEditor& e = Editor();
     editor::CLevelDoc& d = e.doc;
     const int tile = e.Brush();
-    editor::SBrickAt at;
-    if (!d.BrickAt(col, row, at))
-        at = {col, row, editor::kEmpty, 1, 1};
-    if (d.Fits(at.col, at.row, tile)) {
+    int c = col, r = row;
+    d.Anchor(c, r);
+    if (d.Fits(c, r, tile)) {
         d.Place(col, row, tile);
         return;
     }
     if (!first)
         return;
     const auto [w, h] = leveltext::TileCells(tile);
-    sayBrick({{at.col, at.row, tile, w, h}, true, 0, 0});
-    ::Trace("editor refused brick %d at %d %d", tile, at.col, at.row);
+    sayBrick({{c, r, tile, w, h}, true, 0, 0});
+    ::Trace("editor refused brick %d at %d %d", tile, c, r);
 }
 
 void applyAt(int col, int row, bool first)

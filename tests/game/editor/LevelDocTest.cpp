@@ -364,6 +364,20 @@ TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
     EXPECT_FALSE(d.Fits(23, 0, block));
     EXPECT_TRUE(d.Fits(22, 0, block));
 
+    // A ring holds what lies in it, as the game has it: a brick painted in its cells lies inside
+    // it; an erase on an empty cell of it takes the ring, and leaves what it held.
+    const int ring = leveltext::TileByName("ring");
+    CLevelDoc g = d;
+    ASSERT_TRUE(g.Place(0, 10, ring));
+    ASSERT_TRUE(g.Place(1, 11, red));
+    EXPECT_EQ(g.Tile(0, 10), ring);
+    EXPECT_EQ(g.Pick(1, 11).value, red);
+    EXPECT_EQ(g.Pick(2, 12).value, ring);
+    EXPECT_EQ(compileError(g.Write()), "") << g.Write();
+    ASSERT_TRUE(g.Erase(2, 12));
+    EXPECT_EQ(g.Tile(0, 10), kEmpty);
+    EXPECT_EQ(g.Tile(1, 11), red);
+
     // Fill lays whole bricks: a 7 x 3 rectangle holds two blocks, nothing in its last column and row.
     CLevelDoc f = d;
     ASSERT_TRUE(f.FillRect(0, 6, 6, 8, block));
