@@ -632,6 +632,17 @@ void OpeningDone() { s_opening = false; }
 
 void AwaitPlaytest() { Editor().playtest.Wait(); }
 
+void ChangeOutside()
+{
+    const SEditor& e = Editor();
+    std::string text, why;
+    bool exists = false;
+    if (e.file.empty() || !editor::ReadLevelFile(levelPath(), text, exists) ||
+        !editor::SaveFileSafely(levelPath(), text + "# changed outside the editor\n", &why))
+        return;
+    ::Trace("editor changed outside %s", e.file.c_str());
+}
+
 std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }
 
 void OpenAgain()

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -715,6 +716,63 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
     if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
         for (const char* name : {"clash.png", "kept.png"})
             fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
+}
+
+// A level changed by another program while the editor has it open: Save keeps the other
+// program's version under a name of its own and says it, the Save after replaces the file, and
+// the Saves after that leave the kept copy as it was.
+TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    {
+        std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
+    }
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    s.tapCell(3, 12);
+    s.line("test editor outside", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "changed.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tapCell(4, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tapCell(5, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor warning .*"),
+              std::vector<std::string>{"editor warning changed big.level.changed"})
+        << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 3u) << r.trace;
+    const std::string theirs = bigBrickLevel() + "# changed outside the editor\n";
+    EXPECT_EQ(readAll(folder / "big.level.changed"), theirs) << "the other program's version, kept as it was";
+    const std::vector<std::string> map = mapOf(readAll(folder / "big.level"));
+    ASSERT_EQ(map.size(), 34u);
+    EXPECT_EQ(map[12].substr(3, 3).find('.'), std::string::npos) << "the player's version saved: " << map[12];
+    std::set<std::string> files;
+    for (const auto& f : fs::directory_iterator(folder))
+        files.insert(f.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed"}));
+    const test::Shot shot(readAll(dir.path() / "changed.png"));
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
+              100)
+        << "said on its panel";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        fs::copy_file(dir.path() / "changed.png", fs::path(out) / "changed.png", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
