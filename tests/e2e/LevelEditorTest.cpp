@@ -568,6 +568,17 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     ASSERT_TRUE(refused.valid());
     EXPECT_GT(refused.count({cellX(23) - 14, cellY(12) - 14, 50, 3}, {224, 64, 64}, 40), 60)
         << "the refused block's cells framed";
+    // Saved, the screen shows what the file holds: the new block outlined whole at column 2 of
+    // the red row, none left where the first block and the wide brick were.
+    const test::Shot saved(readAll(dir.path() / "saved.png"));
+    ASSERT_TRUE(saved.valid());
+    auto outlineTop = [&](int col, int row, int cells) {
+        return saved.count({cellX(col) - 10, cellY(row) - 12, 24 * cells - 4, 2}, {240, 240, 240}, 30);
+    };
+    EXPECT_GT(outlineTop(2, 8, 3), 50) << "the block painted over the red row";
+    EXPECT_GT(outlineTop(18, 4, 3), 50) << "the second block, left as it was";
+    EXPECT_LT(outlineTop(5, 4, 3), 10) << "no block where the red brick replaced it";
+    EXPECT_LT(outlineTop(10, 4, 2), 10) << "no wide brick";
     if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
         for (const char* shot : {"opened.png", "refused.png", "saved.png"})
             fs::copy_file(dir.path() / shot, fs::path(out) / (std::string("big-") + shot),
