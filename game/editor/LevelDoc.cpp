@@ -27,6 +27,24 @@ std::vector<leveltext::Record> standardRecords()
 constexpr int kItemCode = 20, kBackgroundCode = 14;
 constexpr int kRacketZoneRows = 5;  // rows left free above the field's bottom for the racket
 
+// The most cells a brick takes across or down.
+int largestSpan()
+{
+    static const int span = [] {
+        int most = 1;
+        for (int t = 0; t <= kMaxTile; ++t)
+            most = std::max({most, leveltext::TileCells(t).first, leveltext::TileCells(t).second});
+        return most;
+    }();
+    return span;
+}
+
+int ringTile()
+{
+    static const int ring = leveltext::TileByName("ring");
+    return ring;
+}
+
 int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
 
 // Frost Peaks draws its own scene from set 0.
@@ -112,11 +130,85 @@ bool CLevelDoc::SetCell(SState& s, int col, int row, int tile) const
     return true;
 }
 
+bool CLevelDoc::BrickIn(const SState& s, int col, int row, SBrickAt& at)
+{
+    if (col < 0 || row < 0 || col >= s.columns || row >= s.rows)
+        return false;
+    auto tileAt = [&](int c, int r) { return int(s.cells[size_t(r * s.columns + c)]); };
+    const int span = largestSpan();
+    bool found = false;
+    for (int dy = 0; dy < span && dy <= row; ++dy)
+        for (int dx = 0; dx < span && dx <= col; ++dx) {
+            const int t = tileAt(col - dx, row - dy);
+            if (t == kEmpty)
+                continue;
+            const auto [w, h] = leveltext::TileCells(t);
+            if (dx >= w || dy >= h)
+                continue;
+            // A brick inside a ring is the one seen there, before the ring round it.
+            if (!found || at.tile == ringTile())
+                at = {col - dx, row - dy, t, w, h};
+            found = true;
+            if (t != ringTile())
+                return true;
+        }
+    return found;
+}
+
+bool CLevelDoc::Holds(const SBrickAt& b, int col, int row)
+{
+    return b.tile == ringTile() && (b.col != col || b.row != row);
+}
+
+bool CLevelDoc::BrickAt(int col, int row, SBrickAt& at) const { return BrickIn(m_state, col, row, at); }
+
+bool CLevelDoc::Fits(int col, int row, int tile) const
+{
+    if (tile < 0 || tile > kMaxTile)
+        return false;
+    const auto [w, h] = leveltext::TileCells(tile);
+    return Paintable(col, row) && Paintable(col + w - 1, row + h - 1);
+}
+
+void CLevelDoc::ClearBrick(SState& s, const SBrickAt& b, bool items)
+{
+    s.cells[size_t(b.row * s.columns + b.col)] = int16_t(kEmpty);
+    if (items)
+        std::erase_if(s.items, [&](const SItem& i) { return b.Has(i.col, i.row); });
+}
+
+void CLevelDoc::Anchor(int& col, int& row) const
+{
+    if (SBrickAt b; BrickAt(col, row, b) && !Holds(b, col, row))
+        col = b.col, row = b.row;
+}
+
+// The brick at (col, row) or, painted on a larger brick's cell, at that brick's top-left one
+// (`onBrick`); every brick under its cells goes, but a ring round them, which holds what lies in
+// it (and a ring laid takes only the brick at its top-left cell).
+bool CLevelDoc::PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const
+{
+    SBrickAt there;
+    if (onBrick && BrickIn(s, col, row, there) && !Holds(there, col, row))
+        col = there.col, row = there.row;
+    if (!Fits(col, row, tile))
+        return false;
+    const auto [w, h] = leveltext::TileCells(tile);
+    for (int r = row; r < row + h; ++r)
+        for (int c = col; c < col + w; ++c) {
+            if (tile == ringTile() && (c != col || r != row))
+                continue;
+            for (SBrickAt b; BrickIn(s, c, r, b) && !Holds(b, c, r);)
+                ClearBrick(s, b, false);
+        }
+    return SetCell(s, col, row, tile);
+}
+
 bool CLevelDoc::Place(int col, int row, int tile)
 {
     if (tile == kEmpty)
         return false;
-    return Edit([&](SState& s) { SetCell(s, col, row, tile); });
+    return Edit([&](SState& s) { PlaceIn(s, col, row, tile, true); });
 }
 
 bool CLevelDoc::PlaceItem(int col, int row, int item)
@@ -138,7 +230,8 @@ bool CLevelDoc::Erase(int col, int row)
     if (!InGrid(col, row))
         return false;
     return Edit([&](SState& s) {
-        s.cells[size_t(row * s.columns + col)] = int16_t(kEmpty);
+        if (SBrickAt b; BrickIn(s, col, row, b))
+            ClearBrick(s, b, true);
         std::erase_if(s.items, [&](const SItem& i) { return i.col == col && i.row == row; });
     });
 }
@@ -155,13 +248,46 @@ bool CLevelDoc::FillRect(int col0, int row0, int col1, int row1, int tile)
         std::min(row0, row1) >= PaintableRows())
         return false;
     return Edit([&](SState& s) {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                SetCell(s, c, r, tile);
-                if (tile == kEmpty)
+        if (tile == kEmpty) {
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    for (SBrickAt b; BrickIn(s, c, r, b);)
+                        ClearBrick(s, b, true);
                     std::erase_if(s.items, [&](const SItem& i) { return i.col == c && i.row == r; });
-            }
+                }
+            return;
+        }
+        // Whole bricks only: a rectangle narrower than the brick holds none.
+        const auto [w, h] = leveltext::TileCells(tile);
+        for (int r = r0; r + h - 1 <= r1; r += h)
+            for (int c = c0; c + w - 1 <= c1; c += w)
+                PlaceIn(s, c, r, tile, false);
     });
+}
+
+bool CLevelDoc::FirstBrickFault(SBrickFault& fault) const
+{
+    const int ring = ringTile();
+    for (int r = 0; r < m_state.rows; ++r)
+        for (int c = 0; c < m_state.columns; ++c) {
+            const int t = Tile(c, r);
+            const auto [w, h] = leveltext::TileCells(t);
+            if (t == kEmpty || w * h <= 1)
+                continue;
+            fault = {{c, r, t, w, h}, true, 0, 0};
+            if (c + w > m_state.columns || r + h > m_state.rows)
+                return true;
+            if (t == ring)  // a ring holds what lies in it
+                continue;
+            for (int dy = 0; dy < h; ++dy)
+                for (int dx = 0; dx < w; ++dx)
+                    if ((dx || dy) && Tile(c + dx, r + dy) != kEmpty) {
+                        fault.offField = false;
+                        fault.otherCol = c + dx, fault.otherRow = r + dy;
+                        return true;
+                    }
+        }
+    return false;
 }
 
 bool CLevelDoc::SetSettings(const SSettings& in)
@@ -176,8 +302,8 @@ bool CLevelDoc::SetSettings(const SSettings& in)
 
 SPick CLevelDoc::Pick(int col, int row) const
 {
-    if (const int t = Tile(col, row); t != kEmpty)
-        return {SPick::Brick, t};
+    if (SBrickAt b; BrickAt(col, row, b))
+        return {SPick::Brick, b.tile};
     if (const int i = ItemAt(col, row))
         return {SPick::Item, i};
     return {};
@@ -308,6 +434,47 @@ bool CLevelDoc::Read(const std::string& text, const std::string& file, leveltext
     m_redo.clear();
     EndStroke();
     return true;
+}
+
+void CLevelDoc::ReadSettings(const std::string& text)
+{
+    // Line by line and number by number: no fault of the text stops it, the size line ends it.
+    SSettings s;
+    s.purpose.clear();
+    int location = -1, clock = -1, music = -1, set = -1;
+    bool firstLine = true;
+    auto number = [](const std::string& rest, int& out) {
+        const size_t from = rest.find_first_not_of(" \t");
+        if (from == std::string::npos || rest.find_first_not_of("0123456789", from) != std::string::npos ||
+            rest.size() - from > 4)
+            return;
+        out = std::stoi(rest.substr(from));
+    };
+    std::istringstream in(text.substr(0, leveltext::kMaxTextBytes));
+    bool beforeSize = true;
+    for (std::string line; std::getline(in, line); firstLine = false) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (firstLine && line.starts_with("#"))
+            s.purpose = cleanPurpose(line);
+        else if (beforeSize && line.starts_with("location "))
+            number(line.substr(9), location);
+        else if (beforeSize && line.starts_with("clock "))
+            number(line.substr(6), clock);
+        else if (beforeSize && line.starts_with("music "))
+            number(line.substr(6), music);
+        else if (line.starts_with("size "))
+            beforeSize = false;
+        else if (const size_t at = line.find(" set=");
+                 line.starts_with("background-element") && at != std::string::npos)
+            number(line.substr(at + 5, line.find_first_not_of("0123456789", at + 5) - at - 5), set);
+    }
+    s.location = clampTo(location >= 0 ? location : set >= 0 ? set : 0, 0, kLocations - 1);
+    s.clock = clock >= 0 ? clampTo(clock, kMinClock, kMaxClock) : DefaultClock(s.location);
+    s.music = music >= 0 ? clampTo(music, 0, kTracks - 1) : 0;
+    m_state.settings = s;
+    m_undo.clear();
+    m_redo.clear();
 }
 
 }  // namespace editor

@@ -44,6 +44,24 @@ struct SSettings {
     bool operator==(const SSettings&) const = default;
 };
 
+// A brick of more than one cell is held by its top-left cell; the cells it covers are its own: a
+// paint there replaces it, an erase takes it whole, and no brick is written over another. A ring
+// alone holds bricks in its cells, as the game has it: a paint there lays a brick inside it.
+struct SBrickAt {
+    int col = 0, row = 0;  // its top-left cell
+    int tile = kEmpty;
+    int w = 1, h = 1;
+    bool Has(int c, int r) const { return c >= col && r >= row && c < col + w && r < row + h; }
+};
+
+// A brick of the map the game would refuse (only a file written by hand holds one): it runs off
+// the field, or over the brick at (`otherCol`, `otherRow`).
+struct SBrickFault {
+    SBrickAt brick;
+    bool offField = true;
+    int otherCol = 0, otherRow = 0;
+};
+
 // What a cell holds, as the pick tool sees it.
 struct SPick {
     enum Kind { None, Brick, Item } kind = None;
@@ -65,13 +83,26 @@ public:
     const std::vector<SItem>& Items() const { return m_state.items; }
     const SSettings& Settings() const { return m_state.settings; }
     int BrickCount() const;
+    // The brick drawn over the cell (its own, or a larger one covering it); false when none.
+    bool BrickAt(int col, int row, SBrickAt& at) const;
+    // A brick of the tile can stand with its top-left cell there: its cells are on the field.
+    bool Fits(int col, int row, int tile) const;
+    // Where a brick painted on the cell stands: the top-left cell of the brick drawn there (but
+    // inside a ring, which holds what lies in it), else the cell.
+    void Anchor(int& col, int& row) const;
+    // The first brick (row by row) that runs off the field or over another; false when none.
+    bool FirstBrickFault(SBrickFault& fault) const;
 
-    // Edits: false when nothing changed (and so no undo step was made).
+    // Edits: false when nothing changed (and so no undo step was made). A brick painted on a
+    // brick's cell replaces that brick, from its top-left cell; one that would not fit there is
+    // refused; the bricks a larger one lands on are replaced.
     bool Place(int col, int row, int tile);
-    bool PlaceItem(int col, int row, int item);                       // on the cell, carried by its brick
-    bool Erase(int col, int row);                                     // brick and item
-    bool FillRect(int col0, int row0, int col1, int row1, int tile);  // corners in any order, kEmpty erases
-    bool SetSettings(const SSettings& s);                             // values clamped to their ranges
+    bool PlaceItem(int col, int row, int item);  // on the cell, carried by its brick
+    bool Erase(int col, int row);                // the brick drawn there, whole, and the items on its cells
+    // Corners in any order; a brick of more cells is laid as many whole ones as the rectangle
+    // holds. kEmpty erases every brick the rectangle touches, whole.
+    bool FillRect(int col0, int row0, int col1, int row1, int tile);
+    bool SetSettings(const SSettings& s);  // values clamped to their ranges
     SPick Pick(int col, int row) const;
 
     // A stroke groups every edit until EndStroke into one undo step.
@@ -88,6 +119,9 @@ public:
     // compiler's error (file, line, column) and the document unchanged.
     std::string Write() const;
     bool Read(const std::string& text, const std::string& file, leveltext::Error& error);
+    // What a text says of its settings (the purpose line, location, clock and music) read as far
+    // as it can be, for a file Read refused: shown, never saved.
+    void ReadSettings(const std::string& text);
 
     bool SameLevel(const CLevelDoc& other) const { return m_state == other.m_state && Write() == other.Write(); }
 
@@ -104,6 +138,10 @@ private:
     template <class Change>
     bool Edit(Change change);
     bool SetCell(SState& s, int col, int row, int tile) const;
+    static bool BrickIn(const SState& s, int col, int row, SBrickAt& at);
+    static bool Holds(const SBrickAt& b, int col, int row);  // a ring round the cell, not its own
+    bool PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const;
+    static void ClearBrick(SState& s, const SBrickAt& b, bool items);
 
     SState m_state;
     std::vector<leveltext::Record> m_records;  // kept as read: racket, goal, triggers, scripts ...

@@ -85,14 +85,49 @@ bool ReadLevelFile(const std::string& path, std::string& text, bool& exists)
     return read;
 }
 
+std::string GoodPath(const std::string& path) { return path + ".good"; }
+
+bool KeepLastGood(const std::string& path, std::string* error)
+{
+    std::string text;
+    bool exists = false;
+    if (ReadLevelFile(path, text, exists) && !leveltext::Compile(text, path, nullptr, true).empty()) {
+        std::string now;
+        bool there = false;
+        if (ReadLevelFile(GoodPath(path), now, there) && now == text)
+            return true;
+        return SaveFileSafely(GoodPath(path), text, error);
+    }
+    struct stat st {};
+    return ::stat(GoodPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string KeepNamedCopy(const std::string& path, const std::string& bytes, const std::string& tag, std::string* error)
+{
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = path + "." + tag + (n > 1 ? "-" + std::to_string(n) : "");
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 || errno != ENOENT)
+            continue;
+        return SaveFileSafely(name, bytes, error) ? name : "";
+    }
+    if (error)
+        *error = path + ": no free name for a copy";
+    return "";
+}
+
 ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
-                         std::string* error)
+                         std::string* error, std::string* changedCopy)
 {
     std::string onDisk;
     bool exists = false;
     const bool readable = ReadLevelFile(path, onDisk, exists);
-    if (exists && (!readable || !copy.known || onDisk != copy.bytes) && !replaceChanged)
+    if (exists && (!readable || !copy.known || onDisk != copy.bytes) && !replaceChanged) {
+        // The other program's version stays beside the level for as long as the player wants it.
+        if (readable && changedCopy)
+            *changedCopy = KeepNamedCopy(path, onDisk, "changed", error);
         return ESaveLevel::ChangedOnDisk;
+    }
     const bool same = exists && readable && onDisk == text;
     if ((!same && !KeepBackup(path, error)) || !SaveFileSafely(path, text, error))
         return ESaveLevel::Failed;

@@ -28,10 +28,23 @@ struct SDiskCopy {
 enum class ESaveLevel { Saved, ChangedOnDisk, Failed };
 // `text` saved at `path`, the file it replaces kept as the backup. A file there that is not as
 // `copy` holds (another program changed it, or a new level's name was taken meanwhile) is left
-// alone, ChangedOnDisk, unless `replaceChanged` (the player was asked and saved again). Saved:
-// `copy` holds the new bytes; Failed: *error names the file and the cause.
+// alone, ChangedOnDisk, unless `replaceChanged` (the player was asked and saved again); its bytes
+// are then kept under a name of their own (KeepNamedCopy, "changed"), *changedCopy, which no
+// later save overwrites. Saved: `copy` holds the new bytes; Failed: *error names the file and the
+// cause.
 ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
-                         std::string* error);
+                         std::string* error, std::string* changedCopy = nullptr);
+
+// The last version of the level at `path` the game can play, kept as GoodPath(path) when a save
+// is to replace it with one it cannot: true when such a copy is there afterwards (the file now,
+// or an older one kept before). A file the game cannot play leaves the copy as it was.
+bool KeepLastGood(const std::string& path, std::string* error);
+std::string GoodPath(const std::string& path);  // NAME.level -> NAME.level.good
+
+// `bytes` written beside `path` under a name no file has yet (NAME.level.TAG, NAME.level.TAG-2,
+// ...): its name, or "" with *error set.
+std::string KeepNamedCopy(const std::string& path, const std::string& bytes, const std::string& tag,
+                          std::string* error);
 
 // The files that saves killed before their end left in `folder` (NAME.saving-PID and a level's
 // NAME.level.tmp-PID of a process that is gone) removed; how many.

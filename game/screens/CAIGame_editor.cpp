@@ -1,9 +1,10 @@
 // The level editor (state 53): a player's level on its location's scene, edited with a finger
-// (a finger paints), the mouse, or the keys and a pad (a cursor on the grid; Escape moves between
-// the grid and the buttons, where the menus' focus takes over). It opens through a loading of its
-// location, so the scene, the racket and the HUD are the ones the level is played with; the
-// document, its undo and the playtest live here, outside the level's own objects, and survive the
-// loadings that change the location or play the level.
+// (a finger paints), the mouse, or the keys and a pad (a cursor on the grid; past the field's top
+// or foot the buttons, where the menus' focus takes over; Escape leaves, asking first when there
+// are changes not saved). It opens through a loading of its location, so the scene, the racket
+// and the HUD are the ones the level is played with; the document, its undo and the playtest live
+// here, outside the level's own objects, and survive the loadings that change the location or
+// play the level.
 #include "game/screens/LevelEditor.h"
 
 #include <algorithm>
@@ -66,6 +67,8 @@ constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the fi
 constexpr int kPlaytestSeeds = 3;
 constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
 constexpr int kReadOnly = 965, kChangedOnDisk = 966;
+constexpr int kBrickOverlap = 1391, kBrickOffField = 1392, kCannotPlay = 1393, kSavedUnplayable = 1394,
+              kGoodKept = 1395;
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
@@ -78,6 +81,7 @@ void say(int text)
     Editor().message = text;
     Editor().note = {};
     Editor().messageMs = kMessageMs;
+    Editor().marked = false;
 }
 
 // A fault of the compiler's (its file, line and column) or a line of the system's, after a text
@@ -87,6 +91,37 @@ void SayNote(const leveltext::Error& note, int text = 0)
     Editor().message = text;
     Editor().note = note;
     Editor().messageMs = 2 * kMessageMs;
+    Editor().marked = false;
+}
+
+// A file's name as the player knows it, without its folder.
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A brick by its kind's name, as the level's text writes it.
+std::string brickName(int tile)
+{
+    const std::string name = leveltext::TileName(tile);
+    return name.empty() ? "tile-" + std::to_string(tile) : name;
+}
+
+// What is wrong with a brick, in the grid's terms (its cell, counted from 1, and the brick's
+// name), said after `text` with the brick framed on the grid meanwhile.
+void sayBrick(const editor::SBrickFault& f, int text = 0)
+{
+    auto num = [](int n) { return std::to_string(n); };
+    std::vector<std::string> args = {num(f.brick.col + 1), num(f.brick.row + 1), brickName(f.brick.tile),
+                                     num(f.brick.w), num(f.brick.h)};
+    if (!f.offField) {
+        args.push_back(num(f.otherCol + 1));
+        args.push_back(num(f.otherRow + 1));
+    }
+    SayNote({"", 0, 0, "", f.offField ? kBrickOffField : kBrickOverlap, args}, text);
+    Editor().marked = true;
+    Editor().mark = f.brick;
 }
 
 const editor::SPaletteEntry& selected()
@@ -117,6 +152,26 @@ bool anythingToBreak(const editor::CLevelDoc& d)
     return false;
 }
 
+// A brick painted where it does not fit is refused, said once a stroke, the cells it would take
+// framed on the grid.
+void paintBrick(int col, int row, bool first)
+{
+    SEditor& e = Editor();
+    editor::CLevelDoc& d = e.doc;
+    const int tile = e.Brush();
+    int c = col, r = row;
+    d.Anchor(c, r);
+    if (d.Fits(c, r, tile)) {
+        d.Place(col, row, tile);
+        return;
+    }
+    if (!first)
+        return;
+    const auto [w, h] = leveltext::TileCells(tile);
+    sayBrick({{c, r, tile, w, h}, true, 0, 0});
+    ::Trace("editor refused brick %d at %d %d", tile, c, r);
+}
+
 void applyAt(int col, int row, bool first)
 {
     SEditor& e = Editor();
@@ -125,10 +180,10 @@ void applyAt(int col, int row, bool first)
     editor::CLevelDoc& d = e.doc;
     switch (e.tool) {
     case kPaint:
-        if (selected().item)
+        if (selected().item && e.picked == editor::kEmpty)
             d.PlaceItem(col, row, selected().value);
         else
-            d.Place(col, row, selected().value);
+            paintBrick(col, row, first);
         break;
     case kErase: d.Erase(col, row); break;
     case kFill:
@@ -145,8 +200,12 @@ void applyAt(int col, int row, bool first)
                 size_t n = 0;
                 e.palette = at;
                 e.group = int(editor::Palette(n)[at].group);
+                e.picked = editor::kEmpty;
                 e.tool = kPaint;
                 e.layoutDirty = true;
+            } else if (p.kind == editor::SPick::Brick) {
+                e.picked = p.value;  // a brick of the file's the palette has not: painted as it is
+                e.tool = kPaint;
             }
         }
         break;
@@ -159,7 +218,7 @@ void finishAt(int col, int row)
 {
     SEditor& e = Editor();
     if (e.tool == kFill && e.fillAnchorSet) {
-        e.doc.FillRect(e.fillCol, e.fillRow, col, row, selected().item ? editor::kEmpty : selected().value);
+        e.doc.FillRect(e.fillCol, e.fillRow, col, row, e.Brush());
         e.fillAnchorSet = false;
     }
 }
@@ -202,26 +261,38 @@ bool save()
     const bool neverWon =
         e.playtest.HasVerdict() && e.playtest.Verdict().won == 0 && e.playtest.Verdict().error.empty();
     const std::string warning = !compiles ? error.Text() : neverWon ? "never won" : "";
+    editor::SBrickFault brick;
+    const bool brickFault = !compiles && e.doc.FirstBrickFault(brick);
     if (!warning.empty() && e.warnedFor != warning) {
         e.warnedFor = warning;
-        if (!compiles && !anythingToBreak(e.doc))
+        if (brickFault)
+            sayBrick(brick, kCannotPlay);
+        else if (!compiles && !anythingToBreak(e.doc))
             say(kNoBreakable);
         else if (!compiles)
-            SayNote(error);
+            SayNote(error, kCannotPlay);
         else
             say(kNeverWon);
         ::Trace("editor warning %s", compiles ? "never-won" : "refused");
         return false;
     }
+    // Saved anyway: the last version the game can play stays beside it under a name of its own.
+    std::string why;
+    bool goodKept = false;
+    if (!compiles) {
+        goodKept = editor::KeepLastGood(levelPath(), &why);
+        if (!why.empty())
+            std::fprintf(stderr, "quendrax: %s\n", why.c_str());
+    }
     // A file the editor did not write or read as it is now (another program's, or a new level's
     // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup. The
     // question has its own flag: a compile warning between the two Saves must not ask it again.
-    std::string why;
-    switch (editor::SaveLevelFile(levelPath(), text, e.disk, e.askedChanged, &why)) {
+    std::string changedCopy;
+    switch (editor::SaveLevelFile(levelPath(), text, e.disk, e.askedChanged, &why, &changedCopy)) {
     case editor::ESaveLevel::ChangedOnDisk:
         e.askedChanged = true;
-        say(kChangedOnDisk);
-        ::Trace("editor warning changed");
+        SayNote({"", 0, 0, "", kChangedOnDisk, {baseName(changedCopy.empty() ? "?" : changedCopy)}});
+        ::Trace("editor warning changed %s", baseName(changedCopy).c_str());
         return false;
     case editor::ESaveLevel::Failed:
         e.warnedFor.clear();
@@ -239,7 +310,15 @@ bool save()
     for (unsigned char c : text)
         hash = (hash ^ c) * 16777619u;
     ::Trace("editor saved %s %zu %08x", e.file.c_str(), text.size(), hash);
-    say(kSaved);
+    if (compiles)
+        say(kSaved);
+    else if (goodKept)
+        SayNote({"", 0, 0, "", kGoodKept, {baseName(editor::GoodPath(levelPath()))}}, kSavedUnplayable);
+    else
+        say(kSavedUnplayable);
+    if (!compiles)
+        ::Trace("editor saved unplayable, last good %s",
+                goodKept ? baseName(editor::GoodPath(levelPath())).c_str() : "none");
     return true;
 }
 
@@ -351,7 +430,7 @@ void press(int button)
         e.group = (e.group + 1) % (int(editor::EGroup::Items) + 1);
         e.layoutDirty = true;
         break;
-    case kBack: Leave(); break;
+    case kBack: AskLeave(); break;
     default: break;
     }
     ::Trace("editor button %d", button);
@@ -364,6 +443,7 @@ void pressPalette(int slot)
         return;
     SEditor& e = Editor();
     e.palette = entries[size_t(slot)];
+    e.picked = editor::kEmpty;
     if (e.tool == kErase || e.tool == kPick)
         e.tool = kPaint;
     ::Trace("editor palette %d", e.palette);
@@ -373,6 +453,13 @@ void RegisterButtons()
 {
     CAIGame::Touch_RemoveAllObj();
     int slot = 1;
+    if (Editor().asking) {
+        // No first: the answer the focus starts on, as every question's.
+        for (const SRect& r : {kNoButton, kYesButton})
+            CAIGame::Touch_Add_Button(0, slot++, 0, CAITouchObj::RECT, r.x, r.y, r.w, r.h, -1, -1, 0);
+        Editor().layoutDirty = false;
+        return;
+    }
     for (int b = 0; b < kButtons; ++b) {
         const SRect r = ButtonRect(b);
         CAIGame::Touch_Add_Button(0, slot++, 0, CAITouchObj::RECT, r.x, r.y, r.w, r.h, -1, -1, 0);
@@ -385,6 +472,20 @@ void RegisterButtons()
     Editor().layoutDirty = false;
 }
 
+void AnswerLeave(bool yes)
+{
+    SEditor& e = Editor();
+    e.asking = false;
+    e.layoutDirty = true;
+    ::Trace("editor leave %s", yes ? "yes" : "no");
+    if (yes) {
+        Leave();
+        return;
+    }
+    // Back where the keys were: the grid.
+    e.BackToGrid();
+}
+
 // A tap let go on a button, or a press on the grid and its stroke.
 void UpdatePointer()
 {
@@ -394,6 +495,10 @@ void UpdatePointer()
     if (down && e.typing && !e.stroking && !e.pressOffGrid && !ButtonRect(kPurpose).Has(G::s_touch_x, G::s_touch_y)) {
         StopTyping(true);
         e.pressOffGrid = true;  // the press that ends the typing paints nothing
+    }
+    if (down && e.asking) {
+        e.pressOffGrid = true;  // the question takes the press; the field under it paints nothing
+        return;
     }
     if (down) {
         const int col = cellOfX(G::s_touch_x), row = cellOfY(G::s_touch_y);
@@ -424,6 +529,12 @@ void UpdatePointer()
         return;
     const int x = G::s_release_x, y = G::s_release_y;
     G::s_release_x = -1;
+    if (e.asking) {
+        if (kYesButton.Has(x, y) || kNoButton.Has(x, y))
+            AnswerLeave(kYesButton.Has(x, y));
+        e.keyTap = false;
+        return;
+    }
     for (int b = 0; b < kButtons; ++b)
         if (ButtonRect(b).Has(x, y)) {
             if (b == kPurpose && e.typing) {
@@ -471,6 +582,20 @@ std::string DefaultPurpose()
     return editor::PurposeUtf8(chars);
 }
 
+bool SEditor::Unsaved() const
+{
+    if (readOnly)
+        return false;
+    return file.empty() || savedText.empty() ? doc.CanUndo() : doc.Write() != savedText;
+}
+
+int SEditor::Brush() const
+{
+    if (picked != editor::kEmpty)
+        return picked;
+    return selected().item ? editor::kEmpty : selected().value;
+}
+
 bool SEditor::OverPanel(int x, int y) const
 {
     if (y < ButtonRect(kPurpose).y + ButtonRect(kPurpose).h + 2 || y >= ButtonRect(kGroup).y - 4)
@@ -507,6 +632,17 @@ void OpeningDone() { s_opening = false; }
 
 void AwaitPlaytest() { Editor().playtest.Wait(); }
 
+void ChangeOutside()
+{
+    const SEditor& e = Editor();
+    std::string text, why;
+    bool exists = false;
+    if (e.file.empty() || !editor::ReadLevelFile(levelPath(), text, exists) ||
+        !editor::SaveFileSafely(levelPath(), text + "# changed outside the editor\n", &why))
+        return;
+    ::Trace("editor changed outside %s", e.file.c_str());
+}
+
 std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }
 
 void OpenAgain()
@@ -515,6 +651,23 @@ void OpenAgain()
     const int location = Editor().doc.Settings().location;
     s_opening = true;
     G::StartLevel(GAME_MODE_STORY, location, story::FirstLevel(location), LOADING_TYPE_QUICKPLAY, STATE_LEVEL_EDITOR);
+}
+
+void AskLeave()
+{
+    SEditor& e = Editor();
+    StopTyping(true);
+    if (!e.Unsaved()) {
+        Leave();
+        return;
+    }
+    e.asking = true;
+    e.onGrid = false;
+    e.stroking = false;
+    e.layoutDirty = true;
+    RegisterButtons();
+    keyfocus::FocusFirst();  // on No
+    ::Trace("editor asks leave");
 }
 
 void Leave()
@@ -543,8 +696,29 @@ bool Key(int sym, bool down)
         }
         return true;
     }
+    if (e.asking) {
+        // Escape is the question's No; the arrows and Enter answer through the focus.
+        if (sym != platform::KEYCODE_ESCAPE)
+            return false;
+        if (down)
+            AnswerLeave(false);
+        return true;
+    }
+    // Escape leaves the editor, from the grid and the buttons alike.
+    if (sym == platform::KEYCODE_ESCAPE) {
+        if (down)
+            AskLeave();
+        return true;
+    }
     if (!e.onGrid) {
-        if (down && sym == platform::KEYCODE_ESCAPE) {
+        // The field lies between the purpose line and the palette: Down from the one, Up from the
+        // other, goes back to it.
+        int x = 0, y = 0, w = 0, h = 0;
+        const bool focused = keyfocus::Region(x, y, w, h);
+        if (down && focused &&
+            ((sym == platform::KEYCODE_DOWN && ButtonRect(kPurpose).Has(x + w / 2, y + h / 2)) ||
+             (sym == platform::KEYCODE_UP && y >= ButtonRect(kGroup).y - 4))) {
+            e.cursorRow = sym == platform::KEYCODE_DOWN ? 0 : e.doc.PaintableRows() - 1;
             e.BackToGrid();
             return true;
         }
@@ -557,11 +731,22 @@ bool Key(int sym, bool down)
     switch (sym) {
     case platform::KEYCODE_LEFT: e.cursorCol = std::max(0, e.cursorCol - 1); break;
     case platform::KEYCODE_RIGHT: e.cursorCol = std::min(e.doc.Columns() - 1, e.cursorCol + 1); break;
-    case platform::KEYCODE_UP: e.cursorRow = std::max(0, e.cursorRow - 1); break;
+    case platform::KEYCODE_UP:
+        if (e.cursorRow == 0) {
+            e.onGrid = false;  // above the field: on to the buttons, at the purpose line
+            keyfocus::FocusFirst();
+            const SRect r = ButtonRect(kPurpose);
+            keyfocus::MoveTo(r.x, r.y, r.w, r.h);
+        } else {
+            --e.cursorRow;
+        }
+        break;
     case platform::KEYCODE_DOWN:
         if (e.cursorRow + 1 >= e.doc.PaintableRows()) {
-            e.onGrid = false;  // below the field: on to the buttons
+            e.onGrid = false;  // below the field: on to the buttons, at the group's
             keyfocus::FocusFirst();
+            const SRect r = ButtonRect(kGroup);
+            keyfocus::MoveTo(r.x, r.y, r.w, r.h);
         } else {
             ++e.cursorRow;
         }
@@ -575,10 +760,6 @@ bool Key(int sym, bool down)
             applyAt(e.cursorCol, e.cursorRow, true);
             e.doc.EndStroke();
         }
-        break;
-    case platform::KEYCODE_ESCAPE:
-        e.onGrid = false;
-        keyfocus::FocusFirst();
         break;
     default: break;
     }
@@ -611,11 +792,16 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
             e.savedCompiles = !leveltext::Compile(e.savedText, file, nullptr, true).empty();
         }
         if (!e.disk.known) {
-            // Never a blank level in its place: the file stays as it is, its fault in sight.
+            // Never a blank level in its place: the file stays as it is, its fault in sight, and
+            // what it says of itself (its purpose, location, clock, music) on the buttons.
+            if (!text.empty())
+                e.doc.ReadSettings(text);
             std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
             e.readOnly = true;
             e.loadFault = error;
             ::Trace("editor read-only %s", error.Text().c_str());
+            const editor::SSettings& s = e.doc.Settings();
+            ::Trace("editor settings %d %d %d %s", s.location, s.clock, s.music, s.purpose.c_str());
         }
     }
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());
@@ -654,7 +840,13 @@ void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
             ::Trace("editor field %d %d", e.fieldX, e.fieldY);
         }
         level_editor::UpdatePointer();
+        // While the keys act on the grid's cursor no button's focus is shown (typed from the
+        // buttons, the purpose line keeps it).
+        if (e.onGrid && !e.asking)
+            keyfocus::Clear();
         e.messageMs = std::max(0, e.messageMs - _timeElapsed);
+        if (e.messageMs == 0)
+            e.marked = false;
         if (e.verdictShown && !e.verdictFinal && e.playtest.HasVerdict()) {
             e.verdict = e.playtest.Verdict();
             e.verdictFinal = true;

@@ -21,6 +21,8 @@
 #include "game/screens/WrappedText.h"
 #include "game/editor/EditorPalette.h"
 #include "framework/LineBreak.h"
+#include "game/level/LevelText.h"
+#include "game/play/CAIBrick.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
 
@@ -31,6 +33,8 @@ namespace {
 constexpr int kTileSprite = 27, kItemSprite = 10, kFont = 7;
 using ui_palette::kInk, ui_palette::kYellow, ui_palette::kSlate;
 constexpr unsigned kPanel = ui_palette::Alpha(kInk, 0xC0), kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
+constexpr unsigned kRefused = 0xFFE04040u, kOutline = 0xE0F0F0F0u;
+constexpr int kYesText = 206, kNoText = 207, kLeaveQuestion = 1390;
 constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 0, 450};
 constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
@@ -71,12 +75,35 @@ SRect cellRect(int col, int row)
             editor::kCellPx};
 }
 
+// Where the brick templates hold the tile's pieces; false when they do not.
+bool templateOf(int tile, int& column, int& row)
+{
+    const auto& t = CAIGame::_template;  // [column][row], tile ids + 1
+    for (int c = 0; c < t.length; ++c)
+        for (int r = 0; r < t.data[c].length; ++r)
+            if (t.data[c].data[r] == tile + 1) {
+                column = c, row = r;
+                return true;
+            }
+    return false;
+}
+
+// A brick at its size, as play draws it: one of more cells is laid out from its template's pieces.
 void paintBrick(int tile, int x, int y)
 {
-    if (CAISprite* s = sprite(kTileSprite)) {
-        s->m_palette = 0;
-        s->PaintFrame(tile, x, y, 0);
+    CAISprite* s = sprite(kTileSprite);
+    if (!s)
+        return;
+    s->m_palette = 0;
+    const auto [w, h] = leveltext::TileCells(tile);
+    int column = 0, row = 0;
+    if (w * h > 1 && templateOf(tile, column, row)) {
+        CAIGame::_bricksPaint = s;
+        CAIBrick::PaintBrick(CAIBrick::TemplateValue(tile, CAIBrick::TEMPLATE_TYPE),
+                             CAIBrick::TemplateValue(tile, CAIBrick::TEMPLATE_SUBTYPE), x, y, w, h, column, row);
+        return;
     }
+    s->PaintFrame(tile, x, y, 0);
 }
 
 void paintItem(int item, int cx, int cy)
@@ -93,26 +120,44 @@ void paintEntry(const editor::SPaletteEntry& p, const SRect& r)
         paintBrick(p.value, r.x + (r.w - editor::kCellPx) / 2, r.y + (r.h - editor::kCellPx) / 2);
 }
 
+// The cells a brick takes, on the screen.
+SRect brickRect(const editor::SBrickAt& b)
+{
+    const SRect a = cellRect(b.col, b.row);
+    return {a.x, a.y, b.w * editor::kCellPx, b.h * editor::kCellPx};
+}
+
 void paintField(const SEditor& e)
 {
     const editor::CLevelDoc& d = e.doc;
-    for (int r = 0; r < d.Rows(); ++r)
-        for (int c = 0; c < d.Columns(); ++c)
-            if (const int t = d.Tile(c, r); t != editor::kEmpty) {
-                const SRect at = cellRect(c, r);
-                paintBrick(t, at.x, at.y);
-            }
-    for (const editor::SItem& i : d.Items()) {
-        const SRect at = cellRect(i.col, i.row);
-        paintItem(i.item, at.x + at.w / 2, at.y + at.h / 2);
-    }
-    // The grid, faint, over the rows a brick may take.
+    // The grid, faint, over the rows a brick may take; the bricks over it, each at its size, so
+    // that the cells a brick covers are seen as its own.
     const SRect first = cellRect(0, 0), last = cellRect(d.Columns() - 1, d.PaintableRows() - 1);
     ViDuz::SetColorRGBA(0x30FFFFFFu);
     for (int c = 0; c <= d.Columns(); ++c)
         ViDuz::FillRect(first.x + c * editor::kCellPx, first.y, 1, last.y + last.h - first.y);
     for (int r = 0; r <= d.PaintableRows(); ++r)
         ViDuz::FillRect(first.x, first.y + r * editor::kCellPx, last.x + last.w - first.x, 1);
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Columns(); ++c)
+            if (const int t = d.Tile(c, r); t != editor::kEmpty) {
+                const SRect at = cellRect(c, r);
+                paintBrick(t, at.x, at.y);
+            }
+    // A brick of more cells is outlined whole: its pieces are one brick.
+    for (int r = 0; r < d.Rows(); ++r)
+        for (int c = 0; c < d.Columns(); ++c)
+            if (const auto [w, h] = leveltext::TileCells(d.Tile(c, r)); d.Tile(c, r) != editor::kEmpty && w * h > 1)
+                frame(brickRect({c, r, d.Tile(c, r), w, h}), 2, kOutline);
+    for (const editor::SItem& i : d.Items()) {
+        const SRect at = cellRect(i.col, i.row);
+        paintItem(i.item, at.x + at.w / 2, at.y + at.h / 2);
+    }
+    // The brick a message is about: a refused paint's cells, a brick the game refuses.
+    if (e.marked && e.messageMs > 0) {
+        const SRect m = brickRect(e.mark);
+        frame({m.x - 2, m.y - 2, m.w + 4, m.h + 4}, 3, kRefused);
+    }
     // A fill's rectangle while it is drawn, and the cursor.
     if (e.fillAnchorSet) {
         const int toCol = e.stroking ? e.cursorCol : e.cursorCol, toRow = e.cursorRow;
@@ -120,8 +165,12 @@ void paintField(const SEditor& e)
         const SRect b = cellRect(std::max(e.fillCol, toCol), std::max(e.fillRow, toRow));
         frame({a.x, a.y, b.x + b.w - a.x, b.y + b.h - a.y}, 2, kYellow);
     }
-    if (e.onGrid) {
-        const SRect c = cellRect(e.cursorCol, e.cursorRow);
+    if (e.onGrid && !e.asking) {
+        // On a brick of more cells the cursor takes the whole brick: a paint or an erase there acts on it.
+        editor::SBrickAt b{e.cursorCol, e.cursorRow, editor::kEmpty, 1, 1};
+        if (!d.BrickAt(e.cursorCol, e.cursorRow, b))
+            b = {e.cursorCol, e.cursorRow, editor::kEmpty, 1, 1};
+        const SRect c = brickRect(b);
         frame({c.x - 3, c.y - 3, c.w + 6, c.h + 6}, 3, kInk);
         frame({c.x - 1, c.y - 1, c.w + 2, c.h + 2}, 2, kYellow);
     }
@@ -259,14 +308,15 @@ std::vector<std::wstring> noticeText(const SEditor& e)
         return std::wstring(t ? t : L"");
     };
     std::wstring head, detail;
+    std::vector<std::wstring> paragraphs;
     if (e.readOnly) {
         head = table(kReadOnlyText);
         detail = FaultText(e.loadFault);
+        paragraphs.push_back(game_text::DrawableLatin1(e.file));  // which file, first
     } else if (e.messageMs > 0) {
         head = table(e.message);
         detail = FaultText(e.note);
     }
-    std::vector<std::wstring> paragraphs;
     if (!head.empty())
         paragraphs.push_back(head);
     if (!detail.empty())
@@ -281,8 +331,9 @@ std::vector<std::wstring> wrapped(const std::wstring& text, int room)
     return line_break::WrapDrawn(text, room, [](const std::wstring& t) { return width(t); });
 }
 
-// A text too long for the line under the buttons, wrapped on a panel over the field's top.
-void paintNotice(const std::vector<std::wstring>& notice)
+// A text too long for the line under the buttons, wrapped on a panel over the field's top (over
+// its foot when the brick it speaks of lies under the top).
+void paintNotice(const SEditor& e, const std::vector<std::wstring>& notice)
 {
     const SRect area = NoticeRect(1);
     std::vector<std::wstring> lines;
@@ -290,7 +341,12 @@ void paintNotice(const std::vector<std::wstring>& notice)
         const std::vector<std::wstring> some = wrapped(p, area.w - 24);
         lines.insert(lines.end(), some.begin(), some.end());
     }
-    const SRect r = NoticeRect(int(lines.size()));
+    SRect r = NoticeRect(int(lines.size()));
+    if (e.marked) {
+        const SRect m = brickRect(e.mark);
+        if (m.y < r.y + r.h + 4 && m.y + m.h > r.y)
+            r.y = ButtonRect(kGroup).y - 8 - r.h;
+    }
     fill(r, ui_palette::Alpha(kInk, 0xE0));
     frame(r, 2, kYellow);
     int y = r.y + 10 + kNoticeLine / 2;
@@ -316,7 +372,7 @@ void paintPanels(const SEditor& e)
         if (int(p[i].group) != e.group)
             continue;
         const SRect r = PaletteRect(slot++);
-        const bool on = int(i) == e.palette && e.tool != kErase;
+        const bool on = int(i) == e.palette && e.tool != kErase && e.picked == editor::kEmpty;
         fill(r, on ? kButtonOn : kButton);
         frame(r, 2, on ? kYellow : kSlate);
         paintEntry(p[i], r);
@@ -331,7 +387,12 @@ void paintPanels(const SEditor& e)
         return;
     }
     if (!notice.empty())
-        paintNotice(notice);
+        paintNotice(e, notice);
+    if (e.tool != kErase && e.picked != editor::kEmpty) {
+        const std::wstring name = game_text::DrawableLatin1(leveltext::TileName(e.picked));
+        text(name.c_str(), W / 2, lineY, 3);
+        return;
+    }
     const wchar_t* line = e.tool == kErase ? game_text::Text(442) : game_text::Text(chosen.nameText);
     text(line, W / 2, lineY, 3);
 }
@@ -374,6 +435,25 @@ void paintVerdict(const SEditor& e)
         row(line);
     }
     row(game_text::Text(editor::VerdictSentence(v)));
+}
+
+// The question before leaving with changes not saved, over everything: its text, Yes and No.
+void paintQuestion(const SEditor& e)
+{
+    if (!e.asking)
+        return;
+    ViDuz::SetColorRGBA(ui_palette::Alpha(kInk, 0x90));
+    ViDuz::FillRect(0, 0, Screen_Width(), Screen_Height());
+    const SRect p = kQuestionPanel;
+    fill(p, ui_palette::Alpha(kInk, 0xF0));
+    frame(p, 3, kYellow);
+    if (const wchar_t* q = game_text::Text(kLeaveQuestion))
+        wrapped_text::DrawWrapped(sprite(kFont), q, p.w - 48, p.x + 24, p.y + 24, 0);
+    for (const auto& [r, t] : {std::pair{kYesButton, kYesText}, std::pair{kNoButton, kNoText}}) {
+        fill(r, kButton);
+        frame(r, 2, kSlate);
+        label(game_text::Text(t), r);
+    }
 }
 
 }  // namespace
@@ -421,6 +501,7 @@ void Paint()
     paintField(e);
     paintPanels(e);
     paintVerdict(e);
+    paintQuestion(e);
 }
 
 }  // namespace level_editor

@@ -10,6 +10,7 @@ bool Key(int sym, bool down);  // true when the editor took the key
 bool Opening();                // the loading under way leads into the editor
 std::string DefaultFolder();   // where a new level is saved: the player's own set
 void AwaitPlaytest();          // until the playtest under way has its verdict (scripts only)
+void ChangeOutside();          // the open level's file changed as another program would (scripts only)
 
 // The layout, in screen pixels of the 600 x 1024 picture.
 struct SRect {
@@ -52,6 +53,8 @@ constexpr SRect ButtonRect(int button)
     return {506, 966, 90, 54};
 }
 constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
+// The question asked before leaving with changes not saved: its panel, Yes and No.
+constexpr SRect kQuestionPanel{60, 380, 480, 230}, kYesButton{90, 530, 190, 56}, kNoButton{320, 530, 190, 56};
 // A message too long for the line under the buttons, on a panel of `lines` lines over the field.
 constexpr SRect NoticeRect(int lines) { return {8, 134, 584, 20 + 27 * (lines < 1 ? 1 : lines > 24 ? 24 : lines)}; }
 

@@ -28,6 +28,7 @@ struct SEditor {
     leveltext::Error loadFault;
     int returnState = -1;
     int palette = 0, group = 0;
+    int picked = editor::kEmpty;  // a brick picked from the field that the palette does not hold
     int tool = kPaint;
     int cursorCol = 12, cursorRow = 10, hoverCol = -1, hoverRow = -1;
     bool fillAnchorSet = false;
@@ -42,6 +43,11 @@ struct SEditor {
     int message = 0, messageMs = 0;
     leveltext::Error note;  // a fault of the compiler's or a line of the system's, shown after the message
     std::string warnedFor;  // the warning the last Save gave: the next Save saves anyway
+    // A brick the last message is about (a refused paint or save), framed on the grid meanwhile.
+    bool marked = false;
+    editor::SBrickAt mark;
+    // Leaving with changes not saved asks first: the question's Yes and No take the buttons' place.
+    bool asking = false;
     editor::CPlaytest playtest;
     bool verdictShown = false, verdictFinal = false;
     playtest::Verdict verdict;
@@ -51,6 +57,8 @@ struct SEditor {
     SEditor() = default;
     SEditor& operator=(SEditor&& other) = delete;
     bool OverPanel(int x, int y) const;  // the buttons' and the verdict's part of the screen
+    bool Unsaved() const;                // the level differs from its file (a new level: was edited)
+    int Brush() const;                   // the brick a paint lays: the palette's or the one picked
     void BackToGrid();
 };
 
@@ -59,6 +67,7 @@ void Reset();        // a fresh editor, its playtest stopped
 void OpenAgain();    // the location's loading, back into the editor
 void OpeningDone();  // the editor is open: a loading that follows is not its own
 void Leave();        // back to the screen the editor was opened from
+void AskLeave();     // Leave, asking first when there are changes not saved
 void Paint();
 SRect VerdictRect();
 void StopTyping(bool keep);  // the purpose line typed is kept (one undo step), or given back

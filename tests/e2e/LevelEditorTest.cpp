@@ -5,6 +5,7 @@
 // again to the same text, then played from the editor and won by the casual player, back in the
 // editor; and the same edits by keys alone, from the main menu on, giving the same file.
 
+#include "game/level/LevelText.h"
 #include "game/screens/LevelEditor.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
@@ -15,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -264,34 +267,37 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
         s.key(kRight);
         s.key(kEnter);
     }
-    // Off the grid the focus starts on the first tool; the arrows move it between the two rows of
-    // six, the group and the palette beside it, as they lie.
-    s.key(kEscape);
-    s.key(kDown, 2);       // the group
-    s.key(kRight, 1 + 2);  // yellow
+    // The buttons lie round the field as they are drawn: Down past its last row is the group at
+    // the bottom, Up past its first the purpose line at the top; the arrows move between them as
+    // they lie, and choosing a tool or a brick returns to the grid.
+    const int lastRow = 28;
+    s.key(kDown, lastRow - 6 + 1);  // the group
+    s.key(kRight, 1 + 2);           // yellow
     s.key(kEnter, 1);
     s.f += 3;
-    s.key(kEscape);
-    s.key(kRight, level_editor::kFill);
+    s.key(kUp, lastRow + 1);  // the purpose line
+    s.key(kUp, 2);            // Location, then Pick above it
+    s.key(kLeft, level_editor::kPick - level_editor::kFill);
     s.key(kEnter);
     s.f += 3;
-    s.key(kDown, 3);
+    s.key(kDown, 9);  // the cursor was left on the first row, column 15
     s.key(kLeft, 11);
     s.key(kEnter);  // one corner
     s.key(kRight, 16);
     s.key(kEnter);  // the other
-    s.key(kEscape);
+    s.key(kUp, 9 + 1 + 2);
+    s.key(kLeft, level_editor::kPick);
     s.key(kEnter);  // paint
     s.f += 3;
-    s.key(kUp, 6);
+    s.key(kDown, 3);
     s.key(kLeft, 8);
     s.key(kEnter);  // the stray brick
-    s.key(kEscape);
-    s.key(kRight, level_editor::kUndo);
+    s.key(kUp, 3 + 1 + 2);
+    s.key(kRight, level_editor::kUndo - level_editor::kPick);
     s.key(kEnter);
     s.f += 3;
     s.key(kLeft, level_editor::kUndo);
-    s.key(kDown, 2);  // the group
+    s.key(kDown, 2);  // the group, under Save
     for (int i = 0; i < 4; ++i) {
         s.key(kEnter);
         s.f += 3;
@@ -299,13 +305,11 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kRight);  // Multi Ball
     s.key(kEnter);
     s.f += 3;
-    s.key(kDown, 3);
+    s.key(kDown, 6);
     s.key(kEnter);
-    // The purpose line, under Playtest: Enter opens it, Escape gives the old line back, Enter
+    // The purpose line, above the field: Enter opens it, Escape gives the old line back, Enter
     // again and the line is typed anew (a character the font has no glyph for is refused).
-    s.key(kEscape);
-    s.key(kRight, level_editor::kFill);
-    s.key(kDown, 2);
+    s.key(kUp, 6 + 1);
     s.key(kEnter);
     s.f += 3;
     s.type("zz");
@@ -321,10 +325,9 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kLeft);
     s.key(kBackspace);  // the stray character before the full stop
     s.key(kEnter);
-    s.key(kEscape);
-    s.key(kEscape);
-    s.key(kDown);  // save, under the first tool
-    s.key(kEnter);
+    s.key(kUp);  // Location
+    s.key(kLeft, level_editor::kLocation - level_editor::kSave);
+    s.key(kEnter);  // save
     s.f += 10;
     // Back to the page (the bottom-right corner), which lists it; Edit beside New level opens it
     // again, and Save writes the same text.
@@ -335,8 +338,8 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kRight);
     s.key(kEnter);
     s.f += 100;
-    s.key(kEscape);
-    s.key(kDown);
+    s.key(kUp, 10 + 1 + 1);  // from the cursor's first place to Location
+    s.key(kLeft, level_editor::kLocation - level_editor::kSave);
     s.key(kEnter);
     s.f += 10;
     s.line("exit");
@@ -369,7 +372,8 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
 }
 
 // A player's file the editor cannot read (a typo in a kind's name) opened from the page's Edit:
-// the editor shows the fault whole, wrapped over the field, and neither a brick painted nor Save
+// the editor shows the file's name and its fault whole, wrapped over the field, the file's own
+// settings on the buttons, and neither a brick painted nor Save
 // (twice, as a player insists) nor Play touches the file. A save a killed program left beside it
 // is cleaned away as the editor opens.
 TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
@@ -381,7 +385,8 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
     const fs::path folder = dir.path() / kLevel.parent_path();
     fs::create_directories(folder);
     const std::string broken =
-        "# Typo: one wrong kind.\nsize 25 34\nlegend A plain-rad\nmap\n" + std::string(25, 'A') + "\n";
+        "# Typo: one wrong kind.\nlocation 2\nclock 150\nmusic 7\nsize 25 34\nlegend A plain-rad\nmap\n" +
+        std::string(25, 'A') + "\n";
     {
         std::ofstream(folder / "typo.level", std::ios::binary) << broken;
     }
@@ -407,8 +412,12 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(matches(r.trace, "editor read-only .*"),
               std::vector<std::string>{"editor read-only " + (folder / "typo.level").string() +
-                                       ":3:10: unknown brick kind 'plain-rad': did you mean plain-red?"})
+                                       ":6:10: unknown brick kind 'plain-rad': did you mean plain-red?"})
         << r.trace.substr(0, 4000);
+    EXPECT_EQ(matches(r.trace, "editor settings .*"),
+              std::vector<std::string>{"editor settings 2 150 7 Typo: one wrong kind."})
+        << "the file's own purpose, location, clock and music on the buttons";
+    EXPECT_GT(frameOf(r.trace, "level \\d+ 2 .*"), 0) << "opened on the file's location\n" << r.trace.substr(0, 4000);
     EXPECT_EQ(matches(r.trace, "editor refused read-only").size(), 3u) << "both Saves and Play" << r.trace;
     EXPECT_TRUE(matches(r.trace, "editor saved .*").empty());
     EXPECT_EQ(readAll(folder / "typo.level"), broken) << "the file as the player wrote it";
@@ -431,6 +440,350 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
     if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
         fs::copy_file(dir.path() / "readonly.png", fs::path(out) / "readonly.png",
                       fs::copy_options::overwrite_existing);
+}
+
+// A map row of 25 cells: '.' but for the cells given.
+std::string mapRow(std::initializer_list<std::pair<int, char>> cells)
+{
+    std::string row(25, '.');
+    for (const auto& [col, c] : cells)
+        row[size_t(col)] = c;
+    return row;
+}
+
+// A level written by hand with bricks of more than one cell, at their top-left cells.
+std::string bigBrickLevel()
+{
+    std::string text =
+        "# Big bricks: a block, a wide, a tall, a block.\nsize 25 34\nlegend B block\nlegend W wide\n"
+        "legend T tall\nlegend A plain-red\nmap\n";
+    for (int row = 0; row < 34; ++row) {
+        if (row == 4)
+            text += mapRow({{5, 'B'}, {10, 'W'}, {14, 'T'}, {18, 'B'}});
+        else if (row == 8)
+            text += std::string(3, '.') + std::string(19, 'A') + std::string(3, '.');
+        else
+            text += std::string(25, '.');
+        text += "\n";
+    }
+    return text +
+           "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n"
+           "win-zone id=1 width=600 height=816\nclear-zone-trigger id=2 enabled=1 width=600 height=816 event=1\n"
+           "event id=1 p=\ndo-trigger p=1,1\nbackground-element set=0\n";
+}
+
+std::vector<std::string> mapOf(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines, map;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    const auto at = std::find(lines.begin(), lines.end(), "map");
+    for (auto it = at == lines.end() ? at : at + 1; it != lines.end() && map.size() < 34; ++it)
+        map.push_back(*it);
+    return map;
+}
+
+// A level with a block, a wide and a tall brick (and a second block) edited as a player would:
+// each drawn at its size, the cursor framing the whole brick it is on. A paint on the block's
+// covered cell by the mouse and on the wide brick's by the keys replaces each whole brick from
+// its top-left cell; an erase on the tall brick's lower cell erases it; the second block picked
+// and painted off the right edge is refused with its cells framed, and painted over the row of
+// red bricks replaces the two it lands on. Saved twice: the file compiles and holds that.
+TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    {
+        std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
+    }
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    // By keys, the cursor onto the tall brick's lower cell: framed with the whole brick.
+    s.key(kUp, 10 - 5);
+    s.key(kRight, 14 - 12);
+    s.line("shot " + (dir.path() / "opened.png").string(), 2);
+    s.tapCell(7, 5);  // red on the block's bottom-right cell: the cursor follows the mouse
+    s.key(kUp);
+    s.key(kRight, 11 - 7);
+    s.key(kEnter);  // red on the wide brick's right cell
+    s.tap(ButtonRect(level_editor::kErase));
+    s.tapCell(14, 5);
+    s.tap(ButtonRect(level_editor::kPick));
+    s.tapCell(19, 5);   // the second block
+    s.tapCell(23, 12);  // off the right edge
+    s.line("shot " + (dir.path() / "refused.png").string(), 2);
+    s.tapCell(2, 8);  // over the red row's first two
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "saved.png").string(), 2);
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GT(frameOf(r.trace, "editor open .*/big.level"), 0) << r.trace.substr(0, 4000);
+    EXPECT_EQ(matches(r.trace, "editor refused brick .*"), std::vector<std::string>{"editor refused brick 66 at 23 12"})
+        << r.trace;
+    const std::vector<std::string> saves = matches(r.trace, "editor saved big.level .*");
+    ASSERT_EQ(saves.size(), 2u) << r.trace;
+    EXPECT_EQ(saves[0], saves[1]);
+    EXPECT_TRUE(matches(r.trace, "editor warning .*").empty()) << "nothing to warn of" << r.trace;
+
+    const std::string text = readAll(folder / "big.level");
+    leveltext::Error error;
+    EXPECT_FALSE(leveltext::Compile(text, "big.level", &error, true).empty()) << error.Text() << "\n" << text;
+    const std::vector<std::string> map = mapOf(text);
+    ASSERT_EQ(map.size(), 34u) << text;
+    // The letters as the editor writes them: the legend's, a new kind a new one.
+    std::map<std::string, char> letter;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("legend ", 0) == 0 && l.size() > 9)
+            letter[l.substr(9)] = l[7];
+    ASSERT_TRUE(letter.count("block") && letter.count("plain-red")) << text;
+    const char B = letter["block"], A = letter["plain-red"];
+    EXPECT_EQ(map[4], mapRow({{5, A}, {10, A}, {18, B}})) << "the block, the wide and the tall brick replaced\n"
+                                                          << text;
+    EXPECT_EQ(map[5], std::string(25, '.')) << text;
+    EXPECT_EQ(map[8], mapRow({{2, B}}).substr(0, 5) + std::string(17, A) + "...") << text;
+    EXPECT_EQ(letter.count("wide") + letter.count("tall"), 0u) << text;
+
+    // On the screen: the cursor's frame round the whole tall brick (two cells high), the refused
+    // block's cells framed in red at the edge.
+    const test::Shot opened(readAll(dir.path() / "opened.png"));
+    ASSERT_TRUE(opened.valid());
+    const int x14 = cellX(14) - 12, y4 = cellY(4) - 12;
+    EXPECT_GT(opened.count({x14 - 1, y4 - 1, 2, 48}, {250, 210, 60}, 40), 80) << "the cursor's left side, two cells";
+    const test::Shot refused(readAll(dir.path() / "refused.png"));
+    ASSERT_TRUE(refused.valid());
+    EXPECT_GT(refused.count({cellX(23) - 14, cellY(12) - 14, 50, 3}, {224, 64, 64}, 40), 60)
+        << "the refused block's cells framed";
+    // Saved, the screen shows what the file holds: the new block outlined whole at column 2 of
+    // the red row, none left where the first block and the wide brick were.
+    const test::Shot saved(readAll(dir.path() / "saved.png"));
+    ASSERT_TRUE(saved.valid());
+    auto outlineTop = [&](int col, int row, int cells) {
+        return saved.count({cellX(col) - 10, cellY(row) - 12, 24 * cells - 4, 2}, {240, 240, 240}, 30);
+    };
+    EXPECT_GT(outlineTop(2, 8, 3), 50) << "the block painted over the red row";
+    EXPECT_GT(outlineTop(18, 4, 3), 50) << "the second block, left as it was";
+    EXPECT_LT(outlineTop(5, 4, 3), 10) << "no block where the red brick replaced it";
+    EXPECT_LT(outlineTop(10, 4, 2), 10) << "no wide brick";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        for (const char* shot : {"opened.png", "refused.png", "saved.png"})
+            fs::copy_file(dir.path() / shot, fs::path(out) / (std::string("big-") + shot),
+                          fs::copy_options::overwrite_existing);
+}
+
+// Escape leaves the editor, from the grid: at once when nothing is unsaved, else after asking,
+// No (or Escape) staying, Yes leaving without a file. The keys' focus is drawn where they act:
+// none over the buttons while they move the grid's cursor, on the purpose line once Up leads past
+// the field's first row, on the question's No while it asks.
+TEST(E2ELevelEditor, EscapeLeavesAskingFirstWhenChangesAreNotSaved)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kNewLevelButton));
+    s.f += 100;
+    s.key(kUp);
+    s.line("shot " + (dir.path() / "grid.png").string(), 2);
+    s.key(kUp, 9 + 1);
+    s.line("shot " + (dir.path() / "purpose.png").string(), 2);
+    s.key(kDown);    // back on the grid's first row
+    s.key(kEscape);  // nothing to save: gone
+    s.f += 120;
+    s.tap(onScreen(level_editor::kNewLevelButton));
+    s.f += 100;
+    s.key(kEnter);   // a brick
+    s.key(kEscape);  // asks
+    s.line("shot " + (dir.path() / "question.png").string(), 2);
+    s.key(kEscape);                          // No
+    s.tap(ButtonRect(level_editor::kBack));  // asks again
+    s.tap(level_editor::kNoButton);
+    s.key(kEscape);
+    s.key(kLeft);  // Yes
+    s.key(kEnter);
+    s.f += 120;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor (asks leave|leave .*)"),
+              (std::vector<std::string>{"editor asks leave", "editor leave no", "editor asks leave", "editor leave no",
+                                        "editor asks leave", "editor leave yes"}))
+        << r.trace;
+    // Into the editor twice, out of it twice, each time back to the page.
+    EXPECT_EQ(matches(r.trace, "state 54 \\d+").size(), 2u) << r.trace;
+    const int yes = frameOf(r.trace, "editor leave yes");
+    ASSERT_GT(yes, 0);
+    EXPECT_GT(frameOf(r.trace, "state \\d+ 53", yes), yes) << r.trace;
+    EXPECT_FALSE(fs::exists(dir.path() / kLevel)) << "left without saving";
+
+    // The focus frame: a thick yellow band round the focused button, outside its own frame.
+    auto band = [](const test::Shot& shot, const SRect& r) {
+        return shot.count({r.x + 4, r.y + r.h + 2, r.w - 8, 2}, {250, 210, 60}, 40);
+    };
+    const test::Shot grid(readAll(dir.path() / "grid.png")), purpose(readAll(dir.path() / "purpose.png"));
+    const test::Shot question(readAll(dir.path() / "question.png"));
+    ASSERT_TRUE(grid.valid() && purpose.valid() && question.valid());
+    const SRect paint = ButtonRect(level_editor::kPaint), line = ButtonRect(level_editor::kPurpose);
+    EXPECT_LT(band(grid, paint), 10) << "no focus on Paint while the keys move the cursor";
+    EXPECT_LT(band(grid, line), 10);
+    EXPECT_GT(band(purpose, line), (line.w - 8) * 2 * 3 / 4) << "the focus on the purpose line";
+    EXPECT_LT(band(purpose, paint), 10);
+    EXPECT_GT(band(question, level_editor::kNoButton), (level_editor::kNoButton.w - 8) * 2 * 3 / 4)
+        << "the question's focus on No";
+    EXPECT_LT(band(question, level_editor::kYesButton), 10);
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        fs::copy_file(dir.path() / "question.png", fs::path(out) / "question.png",
+                      fs::copy_options::overwrite_existing);
+}
+
+// A file written by hand with a block over a red brick: Save says so in the grid's terms (the
+// block's cell, its name, the brick under it) with the block framed, and only the Save after it
+// writes the file, saying the game cannot play it. Mended (the red brick erased) and saved, the
+// level plays; with every brick then erased, the Save that writes it anyway keeps that last
+// playable version beside it, and says its name.
+TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    std::string clash = "# Clash: a block over a red brick.\nsize 25 34\nlegend B block\nlegend A plain-red\nmap\n";
+    for (int row = 0; row < 34; ++row)
+        clash += (row == 4   ? mapRow({{5, 'B'}})
+                  : row == 5 ? mapRow({{6, 'A'}})
+                  : row == 8 ? mapRow({{10, 'A'}})
+                             : std::string(25, '.')) +
+                 "\n";
+    clash += bigBrickLevel().substr(bigBrickLevel().find("single-racket"));
+    {
+        std::ofstream(folder / "clash.level", std::ios::binary) << clash;
+    }
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "clash.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kErase));
+    s.tapCell(6, 5);  // the red brick under the block
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tapCell(7, 4);  // the block, by a cell it covers
+    s.tapCell(10, 8);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "kept.png").string(), 2);
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor warning .*"),
+              (std::vector<std::string>{"editor warning refused", "editor warning refused"}))
+        << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved (clash|unplayable).*").size(), 5u) << "each second Save writes" << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved unplayable.*"),
+              (std::vector<std::string>{"editor saved unplayable, last good none",
+                                        "editor saved unplayable, last good clash.level.good"}))
+        << r.trace;
+    const std::string text = readAll(folder / "clash.level"), kept = readAll(folder / "clash.level.good");
+    leveltext::Error error;
+    EXPECT_TRUE(leveltext::Compile(text, "clash.level", &error, true).empty()) << "saved as the player insisted";
+    EXPECT_FALSE(leveltext::Compile(kept, "clash.level.good", &error, true).empty()) << error.Text() << "\n" << kept;
+    const std::vector<std::string> map = mapOf(kept);
+    ASSERT_EQ(map.size(), 34u) << kept;
+    EXPECT_EQ(map[5], std::string(25, '.')) << "the mended level kept\n" << kept;
+    EXPECT_NE(map[4].find_first_not_of('.'), std::string::npos) << kept;
+
+    // The block the first Save spoke of, framed in red on the grid.
+    const test::Shot shot(readAll(dir.path() / "clash.png"));
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.count({cellX(5) - 14, cellY(5) + 12, 72, 3}, {224, 64, 64}, 40), 120) << "the block framed";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        for (const char* name : {"clash.png", "kept.png"})
+            fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
+}
+
+// A level changed by another program while the editor has it open: Save keeps the other
+// program's version under a name of its own and says it, the Save after replaces the file, and
+// the Saves after that leave the kept copy as it was.
+TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    const fs::path folder = dir.path() / kLevel.parent_path();
+    fs::create_directories(folder);
+    {
+        std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
+    }
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kEditButton));
+    s.f += 100;
+    s.tapCell(3, 12);
+    s.line("test editor outside", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "changed.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tapCell(4, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.tapCell(5, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(matches(r.trace, "editor warning .*"),
+              std::vector<std::string>{"editor warning changed big.level.changed"})
+        << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 3u) << r.trace;
+    const std::string theirs = bigBrickLevel() + "# changed outside the editor\n";
+    EXPECT_EQ(readAll(folder / "big.level.changed"), theirs) << "the other program's version, kept as it was";
+    const std::vector<std::string> map = mapOf(readAll(folder / "big.level"));
+    ASSERT_EQ(map.size(), 34u);
+    EXPECT_EQ(map[12].substr(3, 3).find('.'), std::string::npos) << "the player's version saved: " << map[12];
+    std::set<std::string> files;
+    for (const auto& f : fs::directory_iterator(folder))
+        files.insert(f.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed"}));
+    const test::Shot shot(readAll(dir.path() / "changed.png"));
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
+              100)
+        << "said on its panel";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        fs::copy_file(dir.path() / "changed.png", fs::path(out) / "changed.png", fs::copy_options::overwrite_existing);
 }
 
 // A player's level kept in a folder of their own and linked into the set: opened from the page's

@@ -221,7 +221,7 @@ void prepare(const fs::path& dir, int language, bool level)
 
 // The Custom levels page from the main menu, then the level editor from its New level button:
 // saved empty (the refusal of a level with nothing to break), a brick placed, saved (its
-// message), playtested (its verdict).
+// message), playtested (its verdict), another placed and Back (the question before leaving).
 std::string editorScript()
 {
     using level_editor::ButtonRect;
@@ -233,6 +233,8 @@ std::string editorScript()
     s << tap(700, at(ButtonRect(level_editor::kSave)));
     s << tap(800, {300, 286}) << tap(840, at(ButtonRect(level_editor::kSave)));
     s << tap(920, at(ButtonRect(level_editor::kPlaytest))) << "930 test editor wait\n";
+    s << tap(960, {300, 310}) << tap(990, at(ButtonRect(level_editor::kBack)));  // asks before leaving
+    s << tap(1010, at(level_editor::kNoButton));
     s << "1040 exit\n";
     return s.str();
 }
@@ -373,9 +375,9 @@ void checkLanguages(const std::vector<int>& languages)
             EXPECT_TRUE(std::any_of(w.faultLines.begin(), w.faultLines.end(),
                                     [&](const std::string& line) { return line.rfind(file, 0) == 0; }))
                 << "the page never drew " << file;
-        // The editor's messages were shown: its refusal, its save and its playtest, and the fault
-        // of a file it could not read.
-        for (const std::string event : {"warning refused", "saved ", "playtest ", "read-only "})
+        // The editor's messages were shown: its refusal, its save and its playtest, its question
+        // and the fault of a file it could not read.
+        for (const std::string event : {"warning refused", "saved ", "playtest ", "asks leave", "read-only "})
             EXPECT_TRUE(std::any_of(w.editor.begin(), w.editor.end(),
                                     [&](const std::string& line) { return line.rfind(event, 0) == 0; }))
                 << "the editor never traced " << event;

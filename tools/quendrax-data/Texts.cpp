@@ -548,8 +548,8 @@ const std::map<int, const char*> kTexts = {
      "This level could not be read, so it is open read-only: nothing is saved over it. Fix the line below in a text "
      "editor."},
     {966,
-     "The file was changed outside the editor. Save again to replace it: the old one is kept beside it as a .bak "
-     "file."},
+     "The file was changed outside the editor: its new version is kept beside it as %s. Save again to replace the "
+     "file with yours."},
     // The Custom levels page: players' level sets, their levels' faults and best scores
     {845, "Custom levels"},
     {846, "No level sets yet."},
@@ -589,6 +589,14 @@ const std::map<int, const char*> kTexts = {
     {1372, "an order of more than %d levels"},
     {1373, "unknown line '%s': expected title, author or order"},
     {1374, "the order names %s, which the folder does not hold"},
+    // The level editor: leaving with changes not saved, a brick on the grid the game refuses, a
+    // level saved that the game cannot play.
+    {1390, "Your changes to this level are not saved. Leave the editor anyway?"},
+    {1391, "Column %d, row %d: %s takes %d x %d cells and here it lies over the brick at column %d, row %d."},
+    {1392, "Column %d, row %d: %s takes %d x %d cells and here it runs off the field."},
+    {1393, "The game cannot play this level as it is. Save again to keep it anyway."},
+    {1394, "Saved, but the game cannot play this level as it is."},
+    {1395, "The last version the game can play is kept beside it as %s."},
 };
 
 }  // namespace

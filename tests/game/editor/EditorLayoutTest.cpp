@@ -37,6 +37,17 @@ TEST(EditorLayout, NothingOverlapsAndTheFieldStaysClear)
     // The line naming the brick sits between the second row and the purpose line.
     const SRect music = level_editor::ButtonRect(level_editor::kMusic);
     EXPECT_GE(level_editor::ButtonRect(level_editor::kPurpose).y - (music.y + music.h), 20);
+
+    // The question before leaving: Yes and No side by side inside its panel, under room for its
+    // text (four lines of 27 pixels).
+    const SRect panel = level_editor::kQuestionPanel;
+    auto inside = [&](const SRect& r) {
+        return r.x >= panel.x && r.y >= panel.y + 24 + 4 * 27 && r.x + r.w <= panel.x + panel.w &&
+               r.y + r.h <= panel.y + panel.h;
+    };
+    EXPECT_TRUE(inside(level_editor::kYesButton) && inside(level_editor::kNoButton));
+    EXPECT_FALSE(overlap(level_editor::kYesButton, level_editor::kNoButton));
+    EXPECT_LT(level_editor::kYesButton.x, level_editor::kNoButton.x) << "Yes on the left, as every question's";
 }
 
 }  // namespace

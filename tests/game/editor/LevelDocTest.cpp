@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "game/editor/EditorPalette.h"
 #include "game/level/LevelText.h"
@@ -301,3 +302,125 @@ TEST(LevelDoc, SavingKeepsThePlayersCommentsAndLetters)
 }
 
 }  // namespace
+
+// Bricks of more than one cell: the cells a brick covers are its own. Painted there, another
+// brick replaces it from its top-left cell; erased there, it goes whole with the items it
+// carries; picked there, it is the brick; a brick that would run off the field is refused and
+// one painted over others replaces them. Whatever is done, the text compiles.
+TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
+{
+    const int block = leveltext::TileByName("block"), wide = leveltext::TileByName("wide");
+    const int tall = leveltext::TileByName("tall"), red = leveltext::TileByName("plain-red");
+    ASSERT_EQ(leveltext::TileCells(block), std::make_pair(3, 2));
+    CLevelDoc d;
+    d.FillRect(0, 4, 24, 4, red);  // something to break below
+    ASSERT_TRUE(d.Place(5, 1, block));
+    ASSERT_TRUE(d.Place(10, 1, wide));
+    ASSERT_TRUE(d.Place(14, 1, tall));
+    editor::SBrickAt at;
+    ASSERT_TRUE(d.BrickAt(7, 2, at));
+    EXPECT_EQ(std::make_tuple(at.col, at.row, at.tile, at.w, at.h), std::make_tuple(5, 1, block, 3, 2));
+    EXPECT_FALSE(d.BrickAt(8, 2, at)) << "beside the block";
+    EXPECT_EQ(d.Pick(11, 1).value, wide);
+    EXPECT_EQ(d.Pick(14, 2).value, tall);
+
+    struct Case {
+        const char* what;
+        int col, row, tile;  // kEmpty erases
+        bool changes;
+        std::vector<std::tuple<int, int, int>> cells;  // col, row, tile afterwards
+    };
+    const Case cases[] = {
+        {"red on the block's covered cell replaces the block from its top-left cell",
+         6,
+         2,
+         red,
+         true,
+         {{5, 1, red}, {6, 2, kEmpty}, {7, 2, kEmpty}}},
+        {"a block on its own covered cell changes nothing", 7, 2, block, false, {{5, 1, block}}},
+        {"a wide brick on the tall one's lower cell", 14, 2, wide, true, {{14, 1, wide}, {14, 2, kEmpty}}},
+        {"a block over the wide and the tall replaces both",
+         11,
+         0,
+         block,
+         true,
+         {{11, 0, block}, {10, 1, kEmpty}, {14, 1, tall}}},
+        {"a block that would run off the right edge", 23, 0, block, false, {{23, 0, kEmpty}}},
+        {"a tall brick into the racket's rows", 3, d.PaintableRows() - 1, tall, false, {}},
+        {"erasing the block's last cell erases the block", 7, 2, kEmpty, true, {{5, 1, kEmpty}}},
+    };
+    for (const Case& c : cases) {
+        CLevelDoc e = d;
+        e.PlaceItem(7, 2, 6);
+        const bool changed = c.tile == kEmpty ? e.Erase(c.col, c.row) : e.Place(c.col, c.row, c.tile);
+        EXPECT_EQ(changed, c.changes) << c.what;
+        for (const auto& [col, row, tile] : c.cells)
+            EXPECT_EQ(e.Tile(col, row), tile) << c.what << " at " << col << "," << row << "\n" << e.Write();
+        EXPECT_EQ(e.ItemAt(7, 2), c.tile == kEmpty ? 0 : 6) << c.what << ": an erase takes the brick's items";
+        editor::SBrickFault fault;
+        EXPECT_FALSE(e.FirstBrickFault(fault)) << c.what;
+        EXPECT_EQ(compileError(e.Write()), "") << c.what << "\n" << e.Write();
+    }
+    EXPECT_FALSE(d.Fits(23, 0, block));
+    EXPECT_TRUE(d.Fits(22, 0, block));
+
+    // A ring holds what lies in it, as the game has it: a brick painted in its cells lies inside
+    // it; an erase on an empty cell of it takes the ring, and leaves what it held.
+    const int ring = leveltext::TileByName("ring");
+    CLevelDoc g = d;
+    ASSERT_TRUE(g.Place(0, 10, ring));
+    ASSERT_TRUE(g.Place(1, 11, red));
+    EXPECT_EQ(g.Tile(0, 10), ring);
+    EXPECT_EQ(g.Pick(1, 11).value, red);
+    EXPECT_EQ(g.Pick(2, 12).value, ring);
+    EXPECT_EQ(compileError(g.Write()), "") << g.Write();
+    ASSERT_TRUE(g.Erase(2, 12));
+    EXPECT_EQ(g.Tile(0, 10), kEmpty);
+    EXPECT_EQ(g.Tile(1, 11), red);
+
+    // Fill lays whole bricks: a 7 x 3 rectangle holds two blocks, nothing in its last column and row.
+    CLevelDoc f = d;
+    ASSERT_TRUE(f.FillRect(0, 6, 6, 8, block));
+    EXPECT_EQ(f.Tile(0, 6), block);
+    EXPECT_EQ(f.Tile(3, 6), block);
+    EXPECT_EQ(f.Tile(6, 6), kEmpty);
+    EXPECT_EQ(f.Tile(0, 8), kEmpty);
+    EXPECT_FALSE(f.FillRect(10, 10, 11, 10, block)) << "too narrow for one";
+    // An erasing fill touching a block's corner takes the whole block.
+    ASSERT_TRUE(f.FillRect(7, 2, 9, 3, kEmpty));
+    EXPECT_EQ(f.Tile(5, 1), kEmpty);
+    EXPECT_EQ(compileError(f.Write()), "") << f.Write();
+}
+
+// A file written by hand may hold a brick the game refuses: the document names the first one by
+// its cells, as the compiler would, whatever it is.
+TEST(LevelDoc, AFileWithOverlappingBricksNamesTheFirst)
+{
+    const std::string head = "size 6 4\nlegend B block\nlegend A plain-red\nlegend W wide\nmap\n";
+    struct Case {
+        const char* what;
+        std::string map;
+        bool fault, offField;
+        int col, row, otherCol, otherRow;
+    };
+    const Case cases[] = {
+        {"a red brick under the block", "B.....\n.A....\n......\n......\n", true, false, 0, 0, 1, 1},
+        {"a wide brick off the right edge", "......\n.....W\n......\n......\n", true, true, 5, 1, 0, 0},
+        {"bricks side by side", "B..W..\nA.....\n......\n......\n", true, false, 0, 0, 0, 1},
+        {"nothing wrong", "B..W..\n......\nA.....\n......\n", false, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CLevelDoc d;
+        std::string why;
+        ASSERT_TRUE(read(d, head + c.map, &why)) << c.what << ": " << why;
+        editor::SBrickFault f;
+        ASSERT_EQ(d.FirstBrickFault(f), c.fault) << c.what;
+        if (!c.fault)
+            continue;
+        EXPECT_EQ(f.offField, c.offField) << c.what;
+        EXPECT_EQ(std::make_pair(f.brick.col, f.brick.row), std::make_pair(c.col, c.row)) << c.what;
+        if (!c.offField) {
+            EXPECT_EQ(std::make_pair(f.otherCol, f.otherRow), std::make_pair(c.otherCol, c.otherRow)) << c.what;
+        }
+    }
+}

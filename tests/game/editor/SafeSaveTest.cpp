@@ -222,4 +222,51 @@ TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
     }
 }
 
+// The other program's version of a file changed outside the editor stays beside it under a name
+// of its own, which the Saves after it (the one that replaces the file, the backups of the ones
+// after) never take; a second change outside gets a name of its own too.
+TEST_F(SafeSave, TheOtherProgramsVersionIsKeptUnderItsOwnName)
+{
+    using editor::ESaveLevel;
+    const fs::path f = dir / "kite.level";
+    std::ofstream(f, std::ios::binary) << "mine\n";
+    editor::SDiskCopy copy{"mine\n", true};
+    std::string error, kept;
+    std::ofstream(f, std::ios::binary) << "theirs\n";
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, false, &error, &kept), ESaveLevel::ChangedOnDisk);
+    EXPECT_EQ(kept, f.string() + ".changed") << error;
+    EXPECT_EQ(contents(kept), "theirs\n");
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, true, &error, &kept), ESaveLevel::Saved) << error;
+    for (const char* text : {"again\n", "and again\n"})
+        ASSERT_EQ(editor::SaveLevelFile(f.string(), text, copy, false, &error, &kept), ESaveLevel::Saved) << error;
+    EXPECT_EQ(contents(f.string() + ".changed"), "theirs\n") << "no later Save takes its name";
+
+    std::ofstream(f, std::ios::binary) << "theirs again\n";
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "mine\n", copy, false, &error, &kept), ESaveLevel::ChangedOnDisk);
+    EXPECT_EQ(kept, f.string() + ".changed-2");
+    EXPECT_EQ(contents(kept), "theirs again\n");
+    EXPECT_EQ(contents(f.string() + ".changed"), "theirs\n");
+}
+
+// Before a level the game cannot play replaces one it can, the playable one is kept as the last
+// good copy; a save over an unplayable file leaves the copy as it was.
+TEST_F(SafeSave, TheLastPlayableVersionIsKeptWhenAnUnplayableOneReplacesIt)
+{
+    const std::string good = contents(std::string(QUENDRAX_SOURCE_DIR) + "/examples/sets/first-steps/kite.level");
+    ASSERT_FALSE(leveltext::Compile(good, "kite.level", nullptr, true).empty());
+    const std::string bad = "# nothing to break\nsize 1 1\nmap\n.\n";
+    const fs::path f = dir / "kite.level";
+    const std::string copy = editor::GoodPath(f.string());
+    std::string error;
+    EXPECT_FALSE(editor::KeepLastGood(f.string(), &error)) << "no file, no copy";
+    EXPECT_FALSE(fs::exists(copy));
+    std::ofstream(f, std::ios::binary) << good;
+    ASSERT_TRUE(editor::KeepLastGood(f.string(), &error)) << error;
+    EXPECT_EQ(contents(copy), good);
+    std::ofstream(f, std::ios::binary) << bad;
+    ASSERT_TRUE(editor::KeepLastGood(f.string(), &error)) << "the older good copy is still there " << error;
+    EXPECT_EQ(contents(copy), good) << "an unplayable file never takes its place";
+    EXPECT_EQ(copy, f.string() + ".good");
+}
+
 }  // namespace
