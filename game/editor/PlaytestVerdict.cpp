@@ -6,7 +6,7 @@ namespace {
 
 constexpr double kShortMinutes = 1, kLongMinutes = 3;  // a first level
 constexpr int kNotPlayed = 949, kNeverWins = 941, kSometimes = 942, kShort = 943, kRight = 944, kLong = 945;
-constexpr int kNeverEnds = 1398, kMinutes = 939, kWorstMinutes = 1399;
+constexpr int kNeverEnds = 1408, kMinutes = 939, kWorstMinutes = 1409;
 
 }  // namespace
 

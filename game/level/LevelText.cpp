@@ -83,7 +83,7 @@ enum EFault : int {
     kZoneOff,
     kNeverEnds,
     kFreeze,
-    kTriggerOff = 1390,
+    kTriggerOff = 1400,
     kTriggerNeverFires,
     kZoneNoSize,
     kZoneOutside,

@@ -308,7 +308,7 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
         EXPECT_TRUE(english.emplace(f.id, f.english).second) << f.id << " twice";
         // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
         // then the compiler's later ones.
-        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) || (f.id >= 1390 && f.id <= 1397))
+        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) || (f.id >= 1400 && f.id <= 1407))
             << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
