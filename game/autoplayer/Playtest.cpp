@@ -189,11 +189,26 @@ Verdict Summarize(std::vector<Run> runs)
     return v;
 }
 
+bool Verdict::NeverEnds() const
+{
+    bool played = false;
+    for (const Run& r : runs) {
+        if (!r.error.empty())
+            continue;
+        if (r.outcome != "unfinished")
+            return false;
+        played = true;
+    }
+    return played;
+}
+
 std::string Verdict::Line() const
 {
     if (!error.empty())
         return "not played: " + error;
     std::ostringstream o;
+    if (NeverEnds())
+        o << "never ends: ";
     o << "won " << won << " of " << runs.size();
     if (won > 0)
         o << ", median " << minutes(medianMinutes);

@@ -31,6 +31,8 @@ struct Verdict {
     int timeLeftPercent = -1;                    // median of the won runs
     std::string error;                           // set when no run could be played
     std::string Line() const;                    // "won 2 of 3, median 2.1 min, worst 3.0 min, ..."
+    // Runs were played and not one of them came to an end, won or lost, before it was cut.
+    bool NeverEnds() const;
 };
 
 struct Options {

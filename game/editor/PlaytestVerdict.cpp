@@ -6,6 +6,7 @@ namespace {
 
 constexpr double kShortMinutes = 1, kLongMinutes = 3;  // a first level
 constexpr int kNotPlayed = 949, kNeverWins = 941, kSometimes = 942, kShort = 943, kRight = 944, kLong = 945;
+constexpr int kNeverEnds = 1408, kMinutes = 939, kWorstMinutes = 1409;
 
 }  // namespace
 
@@ -16,6 +17,8 @@ int VerdictSentence(const playtest::Verdict& v)
         runs += r.error.empty() ? 1 : 0;
     if (runs == 0)
         return kNotPlayed;
+    if (v.NeverEnds())
+        return kNeverEnds;
     if (v.won == 0)
         return kNeverWins;
     if (2 * v.won <= runs)
@@ -25,6 +28,18 @@ int VerdictSentence(const playtest::Verdict& v)
     if (v.medianMinutes > kLongMinutes)
         return kLong;
     return kRight;
+}
+
+int VerdictMinutes(const playtest::Verdict& v, int values[4])
+{
+    const int median = int(v.medianMinutes * 60 + 0.5), worst = int(v.worstMinutes * 60 + 0.5);
+    // A median of no won run would read as a level won in no time.
+    if (v.won == 0) {
+        values[0] = worst / 60, values[1] = worst % 60, values[2] = values[3] = 0;
+        return kWorstMinutes;
+    }
+    values[0] = median / 60, values[1] = median % 60, values[2] = worst / 60, values[3] = worst % 60;
+    return kMinutes;
 }
 
 CPlaytest::~CPlaytest() { Cancel(); }

@@ -17,6 +17,10 @@ namespace editor {
 // The string id of the sentence for a verdict.
 int VerdictSentence(const playtest::Verdict& v);
 
+// The minutes line of a verdict: its string id, and the minutes and seconds it shows in `values`
+// (the median won run's then the worst run's; the worst run's alone when no run was won).
+int VerdictMinutes(const playtest::Verdict& v, int values[4]);
+
 // How the seeds are played: playtest::Play, or a stand-in.
 using PlayFunction = std::function<playtest::Verdict(const std::string& levelFile, const playtest::Options& options)>;
 

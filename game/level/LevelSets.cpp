@@ -197,11 +197,15 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
     return true;
 }
 
+bool ReadLevelText(const std::string& path, std::string& text, leveltext::Error& error)
+{
+    return readSmall(path, text, kMaxFileBytes, error);
+}
+
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error, leveltext::Document* doc)
 {
     std::string text;
-    const std::string name = fs::path(path).filename().string();
-    if (!readSmall(path, text, kMaxFileBytes, error))
+    if (!ReadLevelText(path, text, error))
         return false;
     leveltext::Document read;
     if (!leveltext::Parse(text, path, read, error) || !leveltext::CheckPlayable(read, path, error))

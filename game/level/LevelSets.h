@@ -78,6 +78,10 @@ std::string Title(const std::string& path);
 
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
 
+// A level file's text as the game reads one: a regular file of at most kMaxFileBytes, never
+// waited on (a FIFO named like a level is no file); false with the fault naming the file.
+bool ReadLevelText(const std::string& path, std::string& text, leveltext::Error& error);
+
 // A level file read (within kMaxFileBytes) and compiled as a level to play.
 // `doc`, when given, receives what was read (its header and play lines included).
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error,

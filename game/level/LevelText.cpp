@@ -1,5 +1,6 @@
 #include "game/level/LevelText.h"
 
+#include "framework/ScreenGeometry.h"
 #include "game/level/BrickTypes.h"
 #include "game/level/LevelRecords.h"
 #include "platform/Notices.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 namespace leveltext {
@@ -81,6 +83,14 @@ enum EFault : int {
     kZoneOff,
     kNeverEnds,
     kFreeze,
+    kTriggerOff = 1400,
+    kTriggerNeverFires,
+    kZoneNoSize,
+    kZoneOutside,
+    kRacketOutside,
+    kWonAtOnce,
+    kWonAtOnceClear,
+    kWonAtOnceTrigger,
 };
 
 static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
@@ -152,7 +162,7 @@ const std::vector<FaultText> kFaultTexts = {
     {kCannotWin, "the level cannot be won: its map has no brick a ball breaks, and no enemy or movable structure"},
     {kZoneOff,
      "win-zone %s is never switched on, so the level never ends: give it enabled=1, or have a trigger start an "
-     "event that does do-trigger p=%s,1"},
+     "event that does do-trigger p=1,%s"},
     {kNeverEnds,
      "the level never ends: it needs a win zone switched on when the bricks are gone, such as win-zone id=1 "
      "width=600 height=816, clear-zone-trigger id=2 enabled=1 width=600 height=816 event=1, event id=1 p=, "
@@ -160,6 +170,18 @@ const std::vector<FaultText> kFaultTexts = {
     {kFreeze,
      "freeze bricks must be broken to win and only a fire ball breaks them: add an item item=fire-ball, a "
      "vortex-cannon or a change-ball-box, or leave them out"},
+    {kTriggerOff, "%s %s is off and no event switches it on, so win-zone %s never comes on: give it enabled=1"},
+    {kTriggerNeverFires, "%s %s never fires, so win-zone %s never comes on: its %s is 0"},
+    {kZoneNoSize, "win-zone %s has no size: give it a width and a height above 0"},
+    {kZoneOutside, "win-zone %s lies outside the field of %d x %d pixels: no ball reaches it"},
+    {kRacketOutside, "%s lies outside the field of %d x %d pixels: the first ball starts on it"},
+    {kWonAtOnce, "the level is won at once: win-zone %s is on from the start and holds the ball on its racket"},
+    {kWonAtOnceClear,
+     "the level is won at once: clear-zone-trigger %s holds no brick at the start, so it fires and turns on "
+     "win-zone %s, which holds the ball on its racket"},
+    {kWonAtOnceTrigger,
+     "the level is won at once: %s %s fires at the start and turns on win-zone %s, which holds the ball on its "
+     "racket"},
     {kCannotRead, "cannot be read"},
     {kIsMissing, "is missing"},
     {kNoFile, "is no file"},
@@ -519,6 +541,7 @@ struct Parser {
                 return fail(line, w[i].column, kGivenTwice, {name});
             seen.push_back(name);
             const size_t at = eq + 1;
+            r.columns[name] = w[i].column;
             if (code == 1) {
                 if (name != "v")
                     return fail(line, w[i].column, kValueOnlyV, {shown(name)});
@@ -925,10 +948,298 @@ bool Parse(std::string_view text, const std::string& file, Document& doc, Error&
     return p.run(text);
 }
 
+namespace {
+
+// How the game reads a record's 16-bit fields: positions, sizes, counts and event numbers are
+// unsigned (a negative x lies far right of the field), events are looked up by their low byte.
+int u16(int v) { return v & 0xFFFF; }
+int field(const Record& r, size_t i) { return i < r.values.size() ? r.values[i] : 0; }
+int columnOf(const Record& r, const std::string& name)
+{
+    const auto it = r.columns.find(name);
+    return it == r.columns.end() ? 1 : it->second;
+}
+
+constexpr int kDoTrigger = 106, kDoTriggerEvent = 122;
+constexpr int kCell = 24;        // pixels a map cell
+constexpr int kBallRadius = 14;  // pixels: a new ball's, as it lies on its racket
+constexpr int kArcReach = 8;     // cells an arc brick's pieces reach from its own cell
+
+// A trigger of the level: a win zone, or a trigger that starts an event.
+struct Trigger {
+    const Record* r = nullptr;
+    bool startsOn = false;  // on when the level starts
+    int event = -1;         // the event it starts (low byte), -1 for a win zone
+    std::string dead;       // the field that keeps it from ever firing ("repeat", "percentage")
+    bool zone() const { return r->code == 40; }
+};
+
+std::vector<Trigger> triggersOf(const Document& doc)
+{
+    std::vector<Trigger> out;
+    for (const Record& r : doc.records) {
+        Trigger t;
+        t.r = &r;
+        switch (r.code) {
+        case 40: t.startsOn = field(r, 2) == 1; break;
+        case 80:
+            t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 5)) & 0xFF;
+            t.dead = u16(field(r, 4)) == 0 ? "repeat" : "";
+            break;
+        case 81: t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 3)) & 0xFF; break;
+        case 82:
+            t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 2)) & 0xFF;
+            t.dead = u16(field(r, 1)) == 0 ? "percentage" : "";
+            break;
+        case 83:
+            t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 3)) & 0xFF;
+            t.dead = u16(field(r, 4)) == 0 ? "repeat" : "";
+            break;
+        case 84: t.startsOn = true, t.event = u16(field(r, 0)) & 0xFF; break;
+        case 85: t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 2)) & 0xFF; break;
+        default: continue;
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// The script as the game loads it: an event holds the actions that follow it in the same run of
+// script records (any other record ends a run; actions before a run's first event belong to
+// none), at most 255; of two events of one id only the first is ever started.
+std::map<int, std::vector<const Record*>> eventsOf(const Document& doc)
+{
+    std::map<int, std::vector<const Record*>> events;
+    std::vector<const Record*>* open = nullptr;
+    std::vector<const Record*> ignored;
+    for (const Record& r : doc.records) {
+        if (!IsLevelScriptCode(r.code)) {
+            open = nullptr;
+            continue;
+        }
+        if (r.code == kLevelEventCode) {
+            const bool first = !events.count(r.id);
+            open = first ? &events[r.id] : &ignored;
+            ignored.clear();
+        } else if (open && open->size() < 255) {
+            open->push_back(&r);
+        }
+    }
+    return events;
+}
+
+// Which triggers can come on and which events can start, over every way play may go: a trigger
+// on (from the start or switched on by an event that can start) starts its event, or one a
+// do-trigger-event gave it. Switching off is left out: it only ever takes a way away.
+struct Reach {
+    std::vector<bool> on;  // by trigger
+    std::set<int> events;  // events that can start
+};
+
+Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vector<const Record*>>& events)
+{
+    Reach out;
+    out.on.assign(triggers.size(), false);
+    std::map<int, std::vector<size_t>> byId;
+    for (size_t i = 0; i < triggers.size(); ++i)
+        byId[triggers[i].r->id].push_back(i);
+    std::map<int, std::set<int>> given;  // trigger id -> events a do-trigger-event gave it
+    std::vector<int> todo;
+    auto start = [&](int event) {
+        if (events.count(event) && out.events.insert(event).second)
+            todo.push_back(event);
+    };
+    auto fires = [&](size_t i) {
+        const Trigger& t = triggers[i];
+        if (t.zone() || !t.dead.empty())
+            return;
+        start(t.event);
+        for (const int e : given[t.r->id])
+            start(e);
+    };
+    auto switchOn = [&](size_t i) {
+        if (!out.on[i]) {
+            out.on[i] = true;
+            fires(i);
+        }
+    };
+    for (size_t i = 0; i < triggers.size(); ++i)
+        if (triggers[i].startsOn)
+            switchOn(i);
+    while (!todo.empty()) {
+        const int event = todo.back();
+        todo.pop_back();
+        for (const Record* a : events.at(event)) {
+            if (a->code == kDoTrigger && field(*a, 0) == 1 && byId.count(field(*a, 1))) {
+                for (const size_t i : byId[field(*a, 1)])
+                    switchOn(i);
+            } else if (a->code == kDoTriggerEvent && given[field(*a, 0)].insert(u16(field(*a, 1)) & 0xFF).second) {
+                for (const size_t i : byId[field(*a, 0)])
+                    if (out.on[i])
+                        fires(i);
+            }
+        }
+    }
+    return out;
+}
+
+// What could keep a clear-zone trigger back when play starts, cell by cell: a brick a ball
+// breaks (the kinds whose bricks reach further than their cell counted over all they may
+// cover), and any structure or enemy. A box over none of it fires in the first frame.
+class StartBlocks {
+public:
+    explicit StartBlocks(const Document& doc) : m_w(doc.width), m_h(doc.height)
+    {
+        m_anywhere = std::any_of(doc.records.begin(), doc.records.end(),
+                                 [](const Record& r) { return r.code == 3 || r.code == 22 || r.code == 48; });
+        // Rectangles added into a difference grid, then summed twice: a count a cell, then the
+        // counts over every rectangle from the corner, so that a box asks in four looks.
+        m_sum.assign(size_t(m_w + 1) * size_t(m_h + 1), 0);
+        auto add = [&](int x0, int y0, int x1, int y1) {
+            x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, m_w - 1), y1 = std::min(y1, m_h - 1);
+            if (x0 > x1 || y0 > y1)
+                return;
+            at(x0, y0) += 1, at(x1 + 1, y0) -= 1, at(x0, y1 + 1) -= 1, at(x1 + 1, y1 + 1) += 1;
+        };
+        for (int y = 0; y < m_h; ++y)
+            for (int x = 0; x < m_w; ++x) {
+                const int tile = doc.tiles[size_t(y * m_w + x)];
+                // Kinds that make no brick, or one that never keeps a clear zone back.
+                if (tile == -1 || tile == bricktypes::kMetal || tile == bricktypes::kPuck ||
+                    tile == bricktypes::kPaintOnly ||
+                    (tile >= bricktypes::kMiniTurbo && tile < bricktypes::kMiniTurbo + 4))
+                    continue;
+                if (tile == bricktypes::kVariable) {
+                    add(x, y, m_w - 1, m_h - 1);
+                } else if (tile >= bricktypes::kArc && tile < bricktypes::kArc + 24) {
+                    add(x - kArcReach, y - kArcReach, x + kArcReach, y + kArcReach);
+                } else if (tile == bricktypes::kHeavyLoad || tile == bricktypes::kStar) {
+                    const auto [w, h] = TileCells(tile);
+                    add(x - 1, y - 1, x + w, y + h);  // not bricks but bodies that roll
+                } else {
+                    const auto [w, h] = TileCells(tile);
+                    add(x, y, x + w - 1, y + h - 1);
+                }
+            }
+        for (int pass = 0; pass < 2; ++pass)
+            for (int y = 0; y <= m_h; ++y)
+                for (int x = 0; x <= m_w; ++x)
+                    at(x, y) += (x ? at(x - 1, y) : 0) + (y ? at(x, y - 1) : 0) - (x && y ? at(x - 1, y - 1) : 0);
+    }
+
+    bool clear(const Record& zone) const
+    {
+        if (m_anywhere)
+            return false;
+        // The cells of the box as the game takes them: from its corner's to its far edge's, both
+        // in, clipped to the map.
+        const int x = u16(zone.x), y = u16(zone.y), w = u16(field(zone, 1)), h = u16(field(zone, 2));
+        const int x0 = x / kCell, y0 = y / kCell;
+        const int x1 = std::min(m_w - 1, (x + w) / kCell), y1 = std::min(m_h - 1, (y + h) / kCell);
+        if (x0 > x1 || y0 > y1)
+            return true;
+        auto sum = [&](int cx, int cy) {
+            return cx < 0 || cy < 0 ? 0 : m_sum[size_t(cy) * size_t(m_w + 1) + size_t(cx)];
+        };
+        return sum(x1, y1) - sum(x0 - 1, y1) - sum(x1, y0 - 1) + sum(x0 - 1, y0 - 1) == 0;
+    }
+
+private:
+    int64_t& at(int x, int y) { return m_sum[size_t(y) * size_t(m_w + 1) + size_t(x)]; }
+    int m_w, m_h;
+    bool m_anywhere = false;
+    std::vector<int64_t> m_sum;
+};
+
+// The ball the level starts with lies on the last racket that says start=1, its radius off it.
+std::pair<int, int> ballAtStart(const Record& racket)
+{
+    const int x = u16(racket.x), y = u16(racket.y);
+    switch (field(racket, 4)) {
+    case 0: return {x, y - kBallRadius};
+    case 1: return {x, y + kBallRadius};
+    case 2: return {x - kBallRadius, y};
+    default: return {x + kBallRadius, y};
+    }
+}
+
+bool holds(int x, int y, int w, int h, std::pair<int, int> point)
+{
+    return x < point.first && point.first < x + w && y < point.second && point.second < y + h;
+}
+
+// What is on in the first frame, before the ball can have moved: the triggers on from the start
+// that fire at once (an initial trigger; a clear-zone trigger over nothing to clear; a positional
+// trigger entered from the start whose box holds the ball), the events they start, what those
+// switch on, and so on. `root` names, for each such event, the trigger it goes back to. False
+// when an event started at once waits or does what could move the ball or switch anything off:
+// then nothing is said.
+bool onAtStart(const Document& doc, const std::vector<Trigger>& triggers,
+               const std::map<int, std::vector<const Record*>>& events, std::pair<int, int> ball, std::vector<bool>& on,
+               std::map<int, size_t>& root)
+{
+    const StartBlocks blocks(doc);
+    std::set<int> retargeted;
+    for (const Record& r : doc.records)
+        if (r.code == kDoTriggerEvent)
+            retargeted.insert(field(r, 0));
+    auto firesAtOnce = [&](const Trigger& t) {
+        if (!t.dead.empty() || retargeted.count(t.r->id))
+            return false;
+        switch (t.r->code) {
+        case 84: return true;
+        case 81: return blocks.clear(*t.r);
+        case 80:
+            return field(*t.r, 1) == 1 &&
+                   holds(u16(t.r->x), u16(t.r->y), u16(field(*t.r, 2)), u16(field(*t.r, 3)), ball);
+        default: return false;
+        }
+    };
+    on.assign(triggers.size(), false);
+    std::map<int, std::vector<size_t>> byId;
+    for (size_t i = 0; i < triggers.size(); ++i)
+        byId[triggers[i].r->id].push_back(i);
+    std::vector<std::pair<int, size_t>> todo;  // event, the trigger it goes back to
+    auto switchOn = [&](size_t i, size_t from) {
+        if (on[i])
+            return;
+        on[i] = true;
+        if (!triggers[i].zone() && firesAtOnce(triggers[i]) && events.count(triggers[i].event) &&
+            root.emplace(triggers[i].event, from).second)
+            todo.push_back({triggers[i].event, from});
+    };
+    for (size_t i = 0; i < triggers.size(); ++i)
+        if (triggers[i].startsOn)
+            switchOn(i, i);
+    while (!todo.empty()) {
+        const auto [event, from] = todo.back();
+        todo.pop_back();
+        for (const Record* a : events.at(event)) {
+            if (a->code != kDoTrigger && a->code != kDoTriggerEvent && RecordName(a->code) != "do-text" &&
+                RecordName(a->code) != "do-minimap" && RecordName(a->code) != "do-modifier" &&
+                RecordName(a->code) != "do-max-speed")
+                return false;
+            if (a->code == kDoTrigger) {
+                if (field(*a, 0) != 1)
+                    return false;
+                if (const auto it = byId.find(field(*a, 1)); it != byId.end())
+                    for (const size_t i : it->second)
+                        switchOn(i, from);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
 {
     auto fail = [&](int line, int text, std::vector<std::string> args = {}) {
         return refuse(error, file, line, 1, text, std::move(args));
+    };
+    auto failAt = [&](int line, int column, int text, std::vector<std::string> args = {}) {
+        return refuse(error, file, line, column, text, std::move(args));
     };
     if (doc.width == 0 || doc.height == 0)
         return fail(doc.sizeLine, kEmptyMap);
@@ -966,10 +1277,6 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
     const Record* racketLine = nullptr;
     bool racket = false, foe = false, fire = false;
-    std::map<int, const Record*> winZones;  // id -> record
-    std::map<int, int> eventOf;             // do-trigger target -> the event it runs in, on switching on
-    std::map<int, bool> started;            // events a trigger starts
-    int event = -1;
     for (const Record& r : doc.records) {
         const std::vector<std::string> fields = FieldNames(r.code);
         for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
@@ -977,8 +1284,6 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (r.values[f] < range.lo || r.values[f] > range.hi)
                 return fail(r.line, kFieldRange,
                             {RecordName(r.code), fields[f], num(range.lo), num(range.hi), num(r.values[f])});
-            if (fields[f] == "event" && r.code >= 80 && r.code <= 85)
-                started[r.values[f]] = true;
         }
         if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())
             return fail(r.line, kNoItem, {num(r.values[0]), num(kItemCount - 1)});
@@ -991,34 +1296,109 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             foe = true;
         if ((r.code == 20 && !r.values.empty() && ItemName(r.values[0]) == "fire-ball") || r.code == 46 || r.code == 47)
             fire = true;
-        if (r.code == 40)
-            winZones.emplace(r.id, &r);
-        if (r.code == kLevelEventCode)
-            event = r.id;
-        else if (r.code == 106 && r.values.size() >= 2 && r.values[1] == 1 && event >= 0)
-            eventOf.emplace(r.values[0], event);
     }
     if (!racket) {
         if (racketLine)
             return fail(racketLine->line, kNotStartRacket, {RecordName(racketLine->code)});
         return fail(after, kNoRacket);
     }
+    // The field a ball plays in: the map, and at least the screen's play area. The first ball
+    // starts on the last racket that says start=1: it has to be on the field.
+    const int fieldW = std::max(doc.width * kCell, Screen_Width() - 2 * Display_Border_Left());
+    const int fieldH = std::max(doc.height * kCell, Level_Display_Height());
+    for (auto r = doc.records.rbegin(); r != doc.records.rend(); ++r) {
+        if ((r->code != 34 && r->code != 35) || field(*r, 2) != 1)
+            continue;
+        if (u16(r->x) > fieldW || u16(r->y) > fieldH)
+            return failAt(r->line, columnOf(*r, u16(r->x) > fieldW ? "x" : "y"), kRacketOutside,
+                          {RecordName(r->code), num(fieldW), num(fieldH)});
+        break;
+    }
     const bool breakable = std::any_of(doc.tiles.begin(), doc.tiles.end(), TileBreakable);
     if (!breakable && !foe)
         return fail(doc.sizeLine, kCannotWin);
     // The level ends when a ball reaches a win zone that is on: from the start, or switched on by
-    // an event a trigger starts. A boss leaves its own when it is beaten.
-    bool ends = std::any_of(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.code == 48; });
-    for (const auto& [id, zone] : winZones)
-        if ((zone->values.size() >= 3 && zone->values[2] == 1) || (eventOf.count(id) && started.count(eventOf.at(id))))
-            ends = true;
+    // an event a trigger starts, and so on back to a trigger on from the start. A boss leaves
+    // its own when it is beaten.
+    const std::vector<Trigger> triggers = triggersOf(doc);
+    const std::map<int, std::vector<const Record*>> events = eventsOf(doc);
+    const Reach reached = reach(triggers, events);
+    auto sized = [](const Record& zone) { return u16(field(zone, 0)) > 0 && u16(field(zone, 1)) > 0; };
+    auto onField = [&](const Record& zone) { return u16(zone.x) < fieldW && u16(zone.y) < fieldH; };
+    auto zoneFault = [&](const Record& zone) {
+        const std::string id = num(zone.id);
+        if (!sized(zone))
+            return failAt(zone.line, columnOf(zone, u16(field(zone, 0)) == 0 ? "width" : "height"), kZoneNoSize, {id});
+        return failAt(zone.line, columnOf(zone, u16(zone.x) >= fieldW ? "x" : "y"), kZoneOutside,
+                      {id, num(fieldW), num(fieldH)});
+    };
+    const bool boss = std::any_of(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.code == 48; });
+    const Trigger* unusable = nullptr;  // the first zone that can come on but is no place to reach
+    bool ends = boss;
+    for (size_t i = 0; i < triggers.size(); ++i) {
+        if (!triggers[i].zone() || !reached.on[i])
+            continue;
+        const bool usable = sized(*triggers[i].r) && onField(*triggers[i].r);
+        ends = ends || usable;
+        if (!usable && !unusable)
+            unusable = &triggers[i];
+    }
+    if (!ends && unusable)
+        return zoneFault(*unusable->r);
     if (!ends) {
-        if (!winZones.empty()) {
-            const Record& zone = *winZones.begin()->second;
-            const std::string id = std::to_string(zone.id);
-            return fail(zone.line, kZoneOff, {id, id});
+        const auto zone = std::find_if(triggers.begin(), triggers.end(), [](const Trigger& t) { return t.zone(); });
+        if (zone == triggers.end())
+            return fail(after, kNeverEnds);
+        // Name the trigger that would start an event switching the zone on, were it on or able.
+        const int id = zone->r->id;
+        std::set<int> switching;  // events with a step switching the zone on
+        for (const auto& [event, actions] : events)
+            for (const Record* a : actions)
+                if (a->code == kDoTrigger && field(*a, 0) == 1 && field(*a, 1) == id)
+                    switching.insert(event);
+        for (const Trigger& t : triggers) {
+            if (t.zone() || !switching.count(t.event))
+                continue;
+            const size_t i = size_t(&t - triggers.data());
+            if (!reached.on[i])
+                return failAt(t.r->line, columnOf(*t.r, "enabled"), kTriggerOff,
+                              {RecordName(t.r->code), num(t.r->id), num(id)});
+            if (!t.dead.empty())
+                return failAt(t.r->line, columnOf(*t.r, t.dead), kTriggerNeverFires,
+                              {RecordName(t.r->code), num(t.r->id), num(id), t.dead});
         }
-        return fail(after, kNeverEnds);
+        return failAt(zone->r->line, columnOf(*zone->r, "enabled"), kZoneOff, {num(id), num(id)});
+    }
+    // A level won in its first frame, before the ball has left its racket, is no level: a win
+    // zone on by then (from the start, or through triggers that fire at once) over the ball.
+    const Record* startRacket = nullptr;
+    for (const Record& r : doc.records)
+        if ((r.code == 34 || r.code == 35) && field(r, 2) == 1)
+            startRacket = &r;
+    std::vector<bool> onNow;
+    std::map<int, size_t> root;
+    if (startRacket && onAtStart(doc, triggers, events, ballAtStart(*startRacket), onNow, root)) {
+        const std::pair<int, int> ball = ballAtStart(*startRacket);
+        for (size_t i = 0; i < triggers.size(); ++i) {
+            const Record& zone = *triggers[i].r;
+            if (!triggers[i].zone() || !onNow[i] ||
+                !holds(u16(zone.x), u16(zone.y), u16(field(zone, 0)), u16(field(zone, 1)), ball))
+                continue;
+            if (triggers[i].startsOn)
+                return failAt(zone.line, columnOf(zone, "enabled"), kWonAtOnce, {num(zone.id)});
+            // The trigger the chain that switched it on goes back to.
+            const Record* first = nullptr;
+            for (const auto& [event, from] : root)
+                for (const Record* a : events.at(event))
+                    if (a->code == kDoTrigger && field(*a, 1) == zone.id &&
+                        (!first || triggers[from].r->line < first->line))
+                        first = triggers[from].r;
+            if (!first)
+                continue;
+            if (first->code == 81)
+                return failAt(first->line, 1, kWonAtOnceClear, {num(first->id), num(zone.id)});
+            return failAt(first->line, 1, kWonAtOnceTrigger, {RecordName(first->code), num(first->id), num(zone.id)});
+        }
     }
     // Freeze bricks count towards the win, and only a fire ball breaks them.
     const int freeze = TileByName("freeze");

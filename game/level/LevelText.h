@@ -77,12 +77,13 @@ std::string Fill(std::string_view format, const std::vector<std::string>& args);
 
 struct Record {
     int code = 0;
-    int id = 0, x = 0, y = 0;         // x and y as stored (16 bits), signed
-    int b6 = 0;                       // the unused byte 6 of a fixed-size record
-    std::vector<int> values;          // the 16-bit fields from byte 7 (signed), a script's values, or the
-                                      // one value of code 1
-    int line = 0;                     // where it was read; 0 when made in code
-    std::vector<std::string> before;  // comment lines just above it, each with its '#'
+    int id = 0, x = 0, y = 0;            // x and y as stored (16 bits), signed
+    int b6 = 0;                          // the unused byte 6 of a fixed-size record
+    std::vector<int> values;             // the 16-bit fields from byte 7 (signed), a script's values, or the
+                                         // one value of code 1
+    int line = 0;                        // where it was read; 0 when made in code
+    std::map<std::string, int> columns;  // where each field written was read (1-based), by its name
+    std::vector<std::string> before;     // comment lines just above it, each with its '#'
 };
 
 struct Layer {

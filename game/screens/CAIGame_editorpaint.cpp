@@ -424,9 +424,9 @@ void paintVerdict(const SEditor& e)
         WSPRINTFW(line, f, v.won, int(v.runs.size()));
         row(line);
     }
-    if (const wchar_t* f = game_text::Text(939)) {
-        const int m = int(v.medianMinutes * 60 + 0.5), w = int(v.worstMinutes * 60 + 0.5);
-        WSPRINTFW(line, f, m / 60, m % 60, w / 60, w % 60);
+    int minutes[4] = {};
+    if (const wchar_t* f = game_text::Text(editor::VerdictMinutes(v, minutes))) {
+        WSPRINTFW(line, f, minutes[0], minutes[1], minutes[2], minutes[3]);
         row(line);
     }
     if (const wchar_t* f = game_text::Text(940)) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char kLevel[] = "size 3 2\nlegend A 7\nmap\nA.A\n.A.\nrec 35 x=36 y=40 f11=1 f17=1 f19=1\n";
@@ -97,9 +99,10 @@ namespace {
 TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
 {
     test::TempDir dir;
-    const std::string good = dir.write("good.level",
-                                       "# a good one\nsize 3 1\nlegend A 13\nmap\nA.A\n"
-                                       "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\nrec 40 id=2 f11=1\n");
+    const std::string good =
+        dir.write("good.level",
+                  "# a good one\nsize 3 1\nlegend A 13\nmap\nA.A\n"
+                  "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\nrec 40 id=2 f7=24 f9=24 f11=1\n");
     const std::string bad =
         dir.write("bad.level", "size 3 1\nlegend A plain-green\nmap\nA.A\nsingle-racket id=1 x=36 y=20 strat=1\n");
     auto checked = test::runTool("level --check " + test::quoted(good));
@@ -123,9 +126,29 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     EXPECT_EQ(test::readFile(good),
               "# a good one\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
               "single-racket id=1 x=36 y=20 unused=0 range=0 start=1 size=0 orientation=0 "
-              "protagonist=1 enabled=1  # the racket\nwin-zone id=2 x=0 y=0 width=0 height=0 enabled=1\n");
+              "protagonist=1 enabled=1  # the racket\nwin-zone id=2 x=0 y=0 width=24 height=24 enabled=1\n");
     ASSERT_EQ(test::runTool("level --write " + test::quoted(good) + " " + test::quoted(dir.file("b.bin"))).status, 0);
     EXPECT_EQ(test::readFile(dir.file("a.bin")), test::readFile(dir.file("b.bin")));
+}
+
+// What is no regular file is refused as the game refuses it, at once: a FIFO named like a level,
+// with no one writing to it, was once waited on for ever.
+TEST(ToolLevel, AFifoIsNoFileAndIsNotWaitedOn)
+{
+    test::TempDir dir;
+    const std::string fifo = dir.file("x.level");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string command : {"level --check ", "level --convert ", "level ", "playtest "}) {
+        SCOPED_TRACE(command);
+        // The timeout only stops a tool that would block; one that answers never meets it.
+        const auto r = test::runTool(command + test::quoted(fifo), "timeout 60");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, command.substr(0, command.find(' ')) + ": " + fifo + ": is no file\n");
+    }
+    const auto w =
+        test::runTool("level --write " + test::quoted(fifo) + " " + test::quoted(dir.file("o.bin")), "timeout 60");
+    EXPECT_EQ(w.status, 1);
+    EXPECT_EQ(w.err, "level: " + fifo + ": is no file\n");
 }
 
 }  // namespace

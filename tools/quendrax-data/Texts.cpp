@@ -544,6 +544,8 @@ const std::map<int, const char*> kTexts = {
     {947, "The casual player never won this level. Save again to keep it anyway."},
     {948, "No brick to break: the level cannot be won. Save again to keep it anyway."},
     {949, "The playtest could not be run."},
+    {1408, "The level never ends: no run came to its end."},
+    {1409, "Minutes: %d:%02d worst"},
     {965,
      "This level could not be read, so it is open read-only: nothing is saved over it. Fix the line below in a text "
      "editor."},

@@ -33,16 +33,18 @@
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
 #include "game/editor/SafeSave.h"
+#include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 
 namespace {
 
-// A level text, read no further than one byte past the largest the game reads, so that the
-// compiler refuses what the game would.
-bool readLevel(const std::string& path, std::string& out)
+// A level text (or item) read as the game reads one, 0; what it refuses (too large, no regular
+// file: a FIFO is not waited on) said with the game's words, 1.
+int readLevel(const std::string& path, std::string& out)
 {
-    return tool::readFile(path, out, leveltext::kMaxTextBytes + 1);
+    leveltext::Error e;
+    return levelsets::ReadLevelText(path, out, e) ? 0 : tool::fail("level", tool::faultLine(e));
 }
 
 // FILE, or PACK:ITEM resolved in the data folder; "" when ITEM is no row of PACK.
@@ -61,8 +63,8 @@ std::string itemPath(const std::string& name, const std::string& data)
 int write(const std::string& textPath, const std::string& outPath)
 {
     std::string text, error;
-    if (!readLevel(textPath, text))
-        return tool::fail("level", "cannot open " + textPath);
+    if (readLevel(textPath, text))
+        return 1;
     leveltext::Error e;
     const std::vector<uint8_t> bytes = leveltext::Compile(text, textPath, &e, false);
     if (bytes.empty())
@@ -79,8 +81,8 @@ int check(std::span<char* const> files)
     for (const char* file : files) {
         std::string text;
         leveltext::Error e;
-        if (!readLevel(file, text))
-            status = tool::fail("level", std::string("cannot open ") + file);
+        if (readLevel(file, text))
+            status = 1;
         else if (leveltext::Compile(text, file, &e, true).empty())
             status = tool::fail("level", tool::faultLine(e));
         else
@@ -93,8 +95,8 @@ int convert(std::span<char* const> files)
 {
     for (const char* file : files) {
         std::string text;
-        if (!readLevel(file, text))
-            return tool::fail("level", std::string("cannot open ") + file);
+        if (readLevel(file, text))
+            return 1;
         leveltext::Document doc;
         leveltext::Error e;
         if (!leveltext::Parse(text, file, doc, e))
@@ -245,8 +247,8 @@ int level(std::span<char* const> args)
     if (path.empty())
         return tool::fail("level", name + " names no item");
     std::string bytes, text, error;
-    if (!readLevel(path, bytes))
-        return tool::fail("level", "cannot open " + path);
+    if (readLevel(path, bytes))
+        return 1;
     if (!leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return tool::fail("level", path + ": " + error);
     if (listGroups)

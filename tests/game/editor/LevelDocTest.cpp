@@ -285,7 +285,7 @@ TEST(LevelDoc, SavingKeepsThePlayersCommentsAndLetters)
         "# Zigzag: two rows.\n# by Ann, for Bo\nlocation 1\nclock 240\nmusic 3\nsize 3 6\nlegend r plain-red  # reds\n"
         "legend m metal\n# the map\nmap\nr.m\nmr.\n...\n...\n...\n...\n"
         "# the racket, low\nsingle-racket id=1 x=36 y=130 range=60 start=1 size=1 protagonist=1 enabled=1\n"
-        "win-zone id=1 width=72 height=144 enabled=1  # ends it\nbackground-element set=1\n# the end\n";
+        "win-zone id=1 width=72 height=48 enabled=1  # ends it\nbackground-element set=1\n# the end\n";
     CLevelDoc d;
     std::string error;
     ASSERT_TRUE(read(d, text, &error)) << error;

@@ -27,6 +27,8 @@ TEST(PlaytestVerdict, SaysHowAFirstLevelPlays)
         {"short", {run("won", 0.3), run("won", 0.5), run("won", 0.9)}, 943},
         {"long", {run("won", 3.5), run("won", 4), run("lost", 5)}, 945},
         {"never won", {run("lost", 2), run("unfinished", 12), run("lost", 1)}, 941},
+        {"never ended", {run("unfinished", 12), run("unfinished", 12), run("unfinished", 12)}, 1408},
+        {"never ended where it could be played", {run("unfinished", 12), run("unfinished", 0, "no game")}, 1408},
         {"won once in three", {run("won", 2), run("lost", 2), run("lost", 1)}, 942},
         {"won half the time", {run("won", 2), run("lost", 2)}, 942},
         {"runs that could not be played count for nothing", {run("won", 2), run("unfinished", 0, "no game")}, 944},
@@ -36,6 +38,32 @@ TEST(PlaytestVerdict, SaysHowAFirstLevelPlays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(editor::VerdictSentence(playtest::Summarize(c.runs)), c.sentence) << c.what;
+}
+
+// A level no run came to the end of never ends, and says so: no median of won runs that were
+// never played (it read "0:00 median"), no advice to make it easier.
+TEST(PlaytestVerdict, ALevelNoRunEndedNeverEnds)
+{
+    const playtest::Verdict never = playtest::Summarize({run("unfinished", 12), run("unfinished", 12)});
+    EXPECT_TRUE(never.NeverEnds());
+    EXPECT_EQ(editor::VerdictSentence(never), 1408);
+    int values[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(editor::VerdictMinutes(never, values), 1409) << "the worst run alone";
+    EXPECT_EQ(values[0], 12);
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(never.Line().rfind("never ends: ", 0), 0u) << never.Line();
+    EXPECT_EQ(never.Line().find("median"), std::string::npos) << never.Line();
+
+    // Lost runs ended: the level ends, it is too hard; its minutes have no median either.
+    const playtest::Verdict lost = playtest::Summarize({run("lost", 2), run("unfinished", 12)});
+    EXPECT_FALSE(lost.NeverEnds());
+    EXPECT_EQ(editor::VerdictSentence(lost), 941);
+    EXPECT_EQ(editor::VerdictMinutes(lost, values), 1409);
+    EXPECT_EQ(lost.Line().rfind("won 0 of 2", 0), 0u) << lost.Line();
+
+    const playtest::Verdict won = playtest::Summarize({run("won", 2.5), run("unfinished", 12), run("won", 1.5)});
+    EXPECT_EQ(editor::VerdictMinutes(won, values), 939);
+    EXPECT_EQ(std::vector<int>(values, values + 4), (std::vector<int>{2, 30, 12, 0})) << "median, then worst";
 }
 
 TEST(PlaytestVerdict, TheWorkerPlaysEverySeedOffTheMainThread)

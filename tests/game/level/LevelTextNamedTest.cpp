@@ -2,6 +2,7 @@
 // name, the older numeric form compiling to the same bytes, the header kept, and the checks a
 // level to play must pass, each naming its file, line and column.
 #include "game/level/LevelText.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,12 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
         "size 3 1\nlegend A 13\nlegend B 54\nmap\nAB.\n"
         "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
         "rec 20 x=12 y=65535 f7=5 f9=1\n"
-        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\nrec 40 id=2 f11=1\n";
+        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\nrec 40 id=2 f7=24 f9=24 f11=1\n";
     const char* named =
         "size 3 1\nlegend A plain-green\nlegend B metal\nmap\nAB.\n"
         "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n"
         "item x=12 y=-1 item=multi-ball direction=1\n"
-        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\nwin-zone id=2 enabled=1\n";
+        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\nwin-zone id=2 width=24 height=24 enabled=1\n";
     leveltext::Error e;
     const std::vector<uint8_t> a = leveltext::Compile(numeric, "a.level", &e, true);
     ASSERT_FALSE(a.empty()) << e.Text();
@@ -60,7 +61,7 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
               "protagonist=1 enabled=1\n"
               "item id=0 x=12 y=-1 item=multi-ball direction=1 permanence=0 follow=0\n"
               "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\n"
-              "win-zone id=2 x=0 y=0 width=0 height=0 enabled=1\n");
+              "win-zone id=2 x=0 y=0 width=24 height=24 enabled=1\n");
     // No field by offset and no negative as 65xxx in what is printed.
     EXPECT_EQ(printed.find(" f7="), std::string::npos);
     EXPECT_EQ(printed.find("655"), std::string::npos);
@@ -118,7 +119,8 @@ TEST(LevelTextNamed, PlayLinesSayHowAPlayersLevelIsPlayed)
 
 TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
 {
-    const char* racket = "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\nwin-zone enabled=1\n";
+    const char* racket =
+        "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\nwin-zone width=24 height=24 enabled=1\n";
     const struct {
         std::string text;
         const char* error;  // "" when it compiles
@@ -170,8 +172,11 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
         {level + racket, "p.level:6:1: the level never ends: it needs a win zone switched on"},
         {level + racket + "win-zone id=4\n", "p.level:7:1: win-zone 4 is never switched on"},
         {level + racket + "win-zone id=1\nevent id=3 p=\ndo-trigger p=1,1\n", "p.level:7:1: win-zone 1 is never"},
-        {level + racket + "win-zone id=1 enabled=1\n", ""},
-        {level + racket + "win-zone id=1\ninitial-trigger id=2 event=3\nevent id=3 p=\ndo-trigger p=1,1\n", ""},
+        {level + racket + "win-zone id=1 width=24 height=24 enabled=1\n", ""},
+        {level + racket +
+             "win-zone id=1 width=24 height=24\ninitial-trigger id=2 event=3\nevent id=3 p=\n"
+             "do-trigger p=1,1\n",
+         ""},
         {"size 1 1\nmap\n.\nenemy kind=1 life=5\n" + racket, ""},  // a boss leaves its own
         // Freeze bricks only a fire ball breaks.
         {"size 3 2\nlegend A plain-red\nlegend F freeze\nmap\nAFF\n...\n" + racket + win,
@@ -216,6 +221,83 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
     }
 }
 
+// A level that can never end, or that is won before the ball leaves its racket, is refused on
+// the line and at the field to fix; the players' kite and its near relatives that do end pass.
+TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
+{
+    const std::string kite = test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+    ASSERT_NE(kite.find("single-racket id=1 x=300 y=768"), std::string::npos);
+    auto edit = [&](std::vector<std::pair<std::string, std::string>> changes) {
+        std::string text = kite;
+        for (const auto& [from, to] : changes) {
+            const size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const std::string racket = "single-racket id=1 x=300 y=768", zone = "win-zone id=1 width=600 height=816";
+    const std::string clear = "clear-zone-trigger id=2 enabled=1 width=600 height=816",
+                      script = "event id=1 p=\ndo-trigger p=1,1\n";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // "" when it compiles
+    } cases[] = {
+        {"the kite", kite, ""},
+        {"its only trigger off", edit({{clear, "clear-zone-trigger id=2 enabled=0 width=600 height=816"}}),
+         "k.level:45:25: clear-zone-trigger 2 is off and no event switches it on, so win-zone 1 never comes on"},
+        {"a win zone of no size", edit({{zone, "win-zone id=1 width=0 height=0"}}),
+         "k.level:44:15: win-zone 1 has no size"},
+        {"a win zone outside the field", edit({{zone, "win-zone id=1 x=9000 y=9000 width=600 height=816"}}),
+         "k.level:44:15: win-zone 1 lies outside the field of 600 x 850 pixels"},
+        {"the racket below the field", edit({{racket, "single-racket id=1 x=300 y=9000"}}),
+         "k.level:43:26: single-racket lies outside the field of 600 x 850 pixels"},
+        {"a negative place is far off, as the game reads it", edit({{racket, "single-racket id=1 x=-300 y=768"}}),
+         "k.level:43:20: single-racket lies outside the field"},
+        {"a win zone on from the start over the ball", edit({{zone, zone + " enabled=1"}}),
+         "k.level:44:36: the level is won at once: win-zone 1 is on from the start"},
+        {"a clear zone over empty rows", edit({{clear, "clear-zone-trigger id=2 enabled=1 width=600 height=300"}}),
+         "k.level:45:1: the level is won at once: clear-zone-trigger 2 holds no brick at the start"},
+        {"an initial trigger", edit({{"item x=300", "initial-trigger id=5 event=1\nitem x=300"}}),
+         "k.level:46:1: the level is won at once: initial-trigger 5 fires at the start"},
+        // Won at once only where the ball lies: a zone on from the start but up at the top waits for it.
+        {"a win zone on from the start, away from the ball",
+         edit({{zone, "win-zone id=1 width=600 height=300 enabled=1"}}), ""},
+        {"a clear zone over empty rows turning on a zone away from the ball",
+         edit({{zone, "win-zone id=1 width=600 height=300"},
+               {clear, "clear-zone-trigger id=2 enabled=1 width=600 height=300"}}),
+         ""},
+        // A path of triggers: the clear zone switched on by an event an initial trigger starts.
+        {"a trigger switched on by another's event",
+         edit({{clear, "clear-zone-trigger id=2 enabled=0 width=600 height=816"},
+               {"background-element",
+                "initial-trigger id=5 event=2\nevent id=2 p=\ndo-trigger p=1,2\nbackground-element"}}),
+         ""},
+        // do-trigger p=ON,ID: the first value switches on, the second names what.
+        {"a zone of another id",
+         edit({{zone, "win-zone id=3 width=600 height=816"}, {script, "event id=1 p=\ndo-trigger p=1,3\n"}}), ""},
+        {"the values the wrong way round",
+         edit({{zone, "win-zone id=3 width=600 height=816"}, {script, "event id=1 p=\ndo-trigger p=3,1\n"}}),
+         "k.level:44:1: win-zone 3 is never switched on"},
+        // An event's steps are the script lines right below it: another line between cuts them off.
+        {"a step cut off from its event", edit({{script, "event id=1 p=\nitem x=12 y=12\ndo-trigger p=1,1\n"}}),
+         "k.level:44:1: win-zone 1 is never switched on"},
+        {"a positional trigger that fires no time",
+         edit({{clear, "positional-trigger id=2 enabled=1 inside=1 width=600 height=300 repeat=0"}}),
+         "k.level:45:65: positional-trigger 2 never fires, so win-zone 1 never comes on: its repeat is 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        leveltext::Error e;
+        const std::vector<uint8_t> bytes = leveltext::Compile(c.text, "k.level", &e, true);
+        const std::string got = bytes.empty() ? e.Text() : "";
+        EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
+        EXPECT_EQ(bytes.empty(), *c.error != '\0') << got;
+    }
+}
+
 // A fault is also a text of the game's string table with its arguments apart, for the editor to
 // say in the player's language: the English filled with them is the message the tools print, the
 // words from the file among them as printable and cut as in the message.
@@ -224,8 +306,10 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
     std::map<int, std::string> english;
     for (const leveltext::FaultText& f : leveltext::FaultTexts()) {
         EXPECT_TRUE(english.emplace(f.id, f.english).second) << f.id << " twice";
-        // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's).
-        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374)) << f.id;
+        // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
+        // then the compiler's later ones.
+        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) || (f.id >= 1400 && f.id <= 1407))
+            << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
     const std::string longWord(300, 'q');
