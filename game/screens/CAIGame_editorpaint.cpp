@@ -199,6 +199,16 @@ void paintPurpose(const SEditor& e)
         return;
     }
     std::wstring shown = PurposeShown(chars);
+    if (!e.typing) {
+        // At rest the line shows its start and says it goes on; typed, it scrolls to the caret.
+        const int room = r.w - 2 * kPurposePad;
+        if (width(shown) > room) {
+            const std::wstring dots = PurposeShown(L"...");
+            while (!shown.empty() && width(shown + dots) > room)
+                shown.pop_back();
+            shown += dots;
+        }
+    }
     const size_t caret = e.typing ? e.purpose.Caret() : 0;
     const int x = PurposeTextX(shown, caret);
     ViDuz::SetClip(r.x + 3, r.y, r.w - 6, r.h);
