@@ -57,6 +57,16 @@ struct Script {
         line("release 1 " + std::to_string(x) + " " + std::to_string(y), 5);
     }
     void tap(const SRect& r) { tap(r.x + r.w / 2, r.y + r.h / 2); }
+    // From the start to the editor on the Custom levels page's focused level (the first).
+    void editFocusedLevel()
+    {
+        s << kBoot;
+        f = 420;
+        tap(kMenuCustomButton);
+        f = 600;
+        tap(onScreen(level_editor::kEditButton));
+        f += 100;
+    }
     void tapCell(int col, int row) { tap(cellX(col), cellY(row)); }
     void drag(int col0, int row0, int col1, int row1)
     {
@@ -394,12 +404,7 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
         std::ofstream(folder / "typo.level.saving-999999999", std::ios::binary) << "half";
     }
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kEditButton));
-    s.f += 100;
+    s.editFocusedLevel();
     s.line("shot " + (dir.path() / "readonly.png").string(), 2);
     s.tapCell(5, 12);
     s.tap(ButtonRect(level_editor::kSave));
@@ -502,12 +507,7 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
         std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
     }
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kEditButton));
-    s.f += 100;
+    s.editFocusedLevel();
     // By keys, the cursor onto the tall brick's lower cell: framed with the whole brick.
     s.key(kUp, 10 - 5);
     s.key(kRight, 14 - 12);
@@ -681,12 +681,7 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
         std::ofstream(folder / "clash.level", std::ios::binary) << clash;
     }
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kEditButton));
-    s.f += 100;
+    s.editFocusedLevel();
     s.tap(ButtonRect(level_editor::kSave));
     s.line("shot " + (dir.path() / "clash.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
@@ -744,12 +739,7 @@ TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
         std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
     }
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kEditButton));
-    s.f += 100;
+    s.editFocusedLevel();
     s.tapCell(3, 12);
     s.line("test editor outside", 2);
     s.tap(ButtonRect(level_editor::kSave));
@@ -808,12 +798,7 @@ TEST(E2ELevelEditor, ALevelThatIsASymbolicLinkIsSavedThroughIt)
     fs::create_symlink(leads, link);
     ASSERT_EQ(fs::canonical(link), fs::canonical(mine));
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kEditButton));
-    s.f += 100;
+    s.editFocusedLevel();
     s.tapCell(5, 20);
     s.tap(ButtonRect(level_editor::kSave));
     s.f += 20;
