@@ -1,6 +1,6 @@
 // The save writer: one long-lived thread that puts whole records on disk. The main thread hands
 // over a finished copy and goes on; a record handed over while another waits replaces it, so
-// the file always ends with the newest. Each write is atomic: NAME.tmp in the same folder
+// the file always ends with the newest. Each write is atomic: NAME.tmp-PID in the same folder
 // (created when missing), every byte written, fsync, rename over NAME, fsync of the folder. A
 // kill at any moment leaves the old file or the new one, never a mix. mymutex keeps writes
 // apart; only the writer thread takes it.
