@@ -27,7 +27,7 @@ void warn(const std::string& archive, const char* what) {
     const std::string& folder = FileFormatConversion::AppDataFolder();
     const bool inside =
         !folder.empty() && archive.size() > folder.size() && archive.compare(0, folder.size(), folder) == 0;
-    const std::string shown = platform::terminalText(inside ? archive.substr(folder.size()) : archive);
+    const std::string shown = base::terminalText(inside ? archive.substr(folder.size()) : archive);
     std::fprintf(stderr, "quendrax: kez: sound archive %s: %s\n", shown.c_str(), what);
 }
 

@@ -9,7 +9,7 @@
 
 #include "base/TerminalText.h"
 
-namespace platform {
+namespace base {
 
 namespace {
 
@@ -190,7 +190,7 @@ std::string AtomicFile::failure() const
 {
     if (m_error == 0)
         return {};
-    return std::string(m_step) + " " + terminalText(m_failedFile) + ": " + platform::systemReason(m_error);
+    return std::string(m_step) + " " + terminalText(m_failedFile) + ": " + base::systemReason(m_error);
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, WriteFailure* failure)
@@ -205,4 +205,4 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, WriteF
     return false;
 }
 
-}  // namespace platform
+}  // namespace base

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 class AtomicFile {
 public:
@@ -61,4 +61,4 @@ std::string temporaryPathOf(const std::string& path);
 // still running, whose save is under way. This process's own count as gone when OWN_TOO.
 std::string leftoverOf(const std::string& fileName, bool ownToo = false);
 
-}  // namespace platform
+}  // namespace base

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace base {
 
 namespace {
 
@@ -199,4 +199,4 @@ ChildResult runChild(const ChildSpec& spec, const LineReader& reader, const std:
     return result;
 }
 
-}  // namespace platform
+}  // namespace base

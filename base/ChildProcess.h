@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace base {
 
 struct ChildSpec {
     std::string program;             // a path; not searched for on PATH
@@ -46,4 +46,4 @@ ChildResult runChild(const ChildSpec& spec, const LineReader& reader = {}, const
 // The folder for temporary files: $TMPDIR when it names one, else /tmp.
 std::string temporaryFolder();
 
-}  // namespace platform
+}  // namespace base

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace platform {
+namespace base {
 
 std::vector<std::string> locale_languages()
 {
@@ -32,4 +32,4 @@ std::vector<std::string> locale_languages()
     return out;
 }
 
-}  // namespace platform
+}  // namespace base

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace base {
 
 // Most wanted first: the colon list of LANGUAGE ("pt_BR:fr"), unless the locale is C or POSIX,
 // then the locale's own language ("de_DE"); each without its codeset or modifier.
 std::vector<std::string> locale_languages();
 
-}  // namespace platform
+}  // namespace base

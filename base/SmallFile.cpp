@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace base {
 
 namespace {
 
@@ -37,13 +37,13 @@ bool readRegular(const std::string& path, size_t limit, bool whole, std::string&
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        return fail(failure, error, platform::systemReason(error));
+        return fail(failure, error, base::systemReason(error));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return fail(failure, error, platform::systemReason(error));
+        return fail(failure, error, base::systemReason(error));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -70,7 +70,7 @@ bool readRegular(const std::string& path, size_t limit, bool whole, std::string&
             const int error = errno;
             ::close(fd);
             out.clear();
-            return fail(failure, error, platform::systemReason(error));
+            return fail(failure, error, base::systemReason(error));
         }
         if (n == 0)
             break;
@@ -99,4 +99,4 @@ bool readFileStart(const std::string& path, size_t most, std::string& out, ReadF
     return readRegular(path, most, false, out, failure);
 }
 
-}  // namespace platform
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace base {
 
 struct ReadFailure {
     enum Kind { Missing, NotRegular, TooLarge, Unreadable } kind = Unreadable;
@@ -20,4 +20,4 @@ bool readSmallFile(const std::string& path, size_t limit, std::string& out, Read
 // The same for the first `most` bytes of a regular file of any size.
 bool readFileStart(const std::string& path, size_t most, std::string& out, ReadFailure* failure = nullptr);
 
-}  // namespace platform
+}  // namespace base

@@ -10,7 +10,7 @@
 #include <libintl.h>
 #include <locale.h>
 
-namespace platform {
+namespace base {
 
 namespace {
 
@@ -153,4 +153,4 @@ std::string tr(const char* english, std::initializer_list<std::string_view> args
 
 std::string gameText(int id, const char* english) { return lookUp(std::to_string(id), english); }
 
-}  // namespace platform
+}  // namespace base

@@ -8,13 +8,13 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 std::string terminalText(std::string_view text);
 
-}  // namespace platform
+}  // namespace base
 
-namespace platform {
+namespace base {
 
 // The program's own lines in the player's language, from the gettext catalogue "quendrax" of
 // po/<lang>.po (entries with msgctxt "terminal"). `exe` is the running program's path: an installed
@@ -39,4 +39,4 @@ std::string tr(const char* english, std::initializer_list<std::string_view> args
 // Game text `id` (msgctxt "<id>") of the string tables as the catalogue has it, `english` without one.
 std::string gameText(int id, const char* english);
 
-}  // namespace platform
+}  // namespace base

@@ -1,6 +1,6 @@
 #include "base/Utf8.h"
 
-namespace platform::utf8 {
+namespace base::utf8 {
 
 namespace {
 
@@ -54,4 +54,4 @@ bool Append(std::string& out, char32_t code)
     return true;
 }
 
-}  // namespace platform::utf8
+}  // namespace base::utf8

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::utf8 {
+namespace base::utf8 {
 
 // The code point `text` starts with and its length in bytes. Length 0 where the bytes there are
 // no well-formed sequence: a stray or cut-short one, an overlong form, a surrogate, or a value
@@ -23,4 +23,4 @@ size_t Size(char32_t code);
 // Appends the code point's bytes; false, appending nothing, where Size is 0.
 bool Append(std::string& out, char32_t code);
 
-}  // namespace platform::utf8
+}  // namespace base::utf8

@@ -71,7 +71,7 @@ bool AppPlaybook::SetDirectories(const char* data, const char* save)
     const int d = std::snprintf(g_appPath, sizeof g_appPath, "%s", data);
     const int s = std::snprintf(m_gSavPath, sizeof m_gSavPath, "%s", save);
     if (d < 0 || d >= APP_PATH_SIZE || s < 0 || s >= APP_PATH_SIZE) {
-        std::fprintf(stderr, "quendrax: %s\n", platform::tr("the data or save folder's path is too long").c_str());
+        std::fprintf(stderr, "quendrax: %s\n", base::tr("the data or save folder's path is too long").c_str());
         g_appPath[0] = m_gSavPath[0] = 0;
         return false;
     }
@@ -83,7 +83,7 @@ bool AppPlaybook::SetCacheDirectory(const char* cache)
 {
     const int n = std::snprintf(g_cachePath, sizeof g_cachePath, "%s", cache ? cache : "");
     if (n < 0 || n >= APP_PATH_SIZE) {
-        std::fprintf(stderr, "quendrax: %s\n", platform::tr("the sound cache folder's path is too long").c_str());
+        std::fprintf(stderr, "quendrax: %s\n", base::tr("the sound cache folder's path is too long").c_str());
         g_cachePath[0] = 0;
         return false;
     }
@@ -96,14 +96,14 @@ bool AppPlaybook::InitDirectories()
         return true;
     char cwd[APP_PATH_SIZE];
     if (!getcwd(cwd, sizeof cwd)) {
-        std::fprintf(stderr, "quendrax: %s\n", platform::tr("the working directory is too long or unreadable").c_str());
+        std::fprintf(stderr, "quendrax: %s\n", base::tr("the working directory is too long or unreadable").c_str());
         return false;
     }
     const int data = std::snprintf(g_appPath, sizeof g_appPath, "%s/app/native/data/", cwd);
     const int save = std::snprintf(m_gSavPath, sizeof m_gSavPath, "%s/data/", cwd);
     if (data < 0 || data >= APP_PATH_SIZE || save < 0 || save >= APP_PATH_SIZE) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("the working directory is too long for the data paths").c_str());
+                     base::tr("the working directory is too long for the data paths").c_str());
         g_appPath[0] = m_gSavPath[0] = 0;
         return false;
     }

@@ -140,17 +140,17 @@ static void reportCacheFolder(const std::string& why)
         return;
     refusedFolder() = SoundCacheFolder();
     std::fprintf(stderr, "quendrax: sound cache: %s\n",
-                 platform::tr("{1} cannot be written ({2}); music and sounds play from the data",
-                              {platform::terminalText(SoundCacheFolder()), why})
+                 base::tr("{1} cannot be written ({2}); music and sounds play from the data",
+                          {base::terminalText(SoundCacheFolder()), why})
                      .c_str());
 }
 
 static bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    platform::WriteFailure failure;
-    if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &failure))
+    base::WriteFailure failure;
+    if (base::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &failure))
         return true;
-    reportCacheFolder(platform::systemReason(failure.error));
+    reportCacheFolder(base::systemReason(failure.error));
     return false;
 }
 
@@ -214,19 +214,19 @@ std::vector<CKezManager::SCacheReport> CKezManager::RunCacheStep(int step)
         const std::string source = std::string(SOUND_FILE_NAMES[id]) + ".mpc";
         // The temporary is made here first: a folder that takes no file is found before
         // anything is decoded, and the commit puts the decoded file on disk under its name.
-        platform::AtomicFile file(cache);
+        base::AtomicFile file(cache);
         bool ok = !file.failed() &&
                   kez::FileFormatConversion::ConvertToWavPCM(source.c_str(), file.temporaryPath().c_str()) >= 0 &&
                   file.commit();
         if (!ok && file.failed()) {
-            reportCacheFolder(platform::systemReason(file.error()));
+            reportCacheFolder(base::systemReason(file.error()));
         } else if (!ok) {
             // The effect's own file is judged where it plays from the archive; here only a
             // cache folder that has filled up is named.
             std::error_code spaceError;
             const fs::space_info room = fs::space(SoundCacheFolder(), spaceError);
             if (!spaceError && room.available < 64 * 1024)
-                reportCacheFolder(platform::systemReason(ENOSPC));
+                reportCacheFolder(base::systemReason(ENOSPC));
         }
         report.push_back({id, name, !ok ? CACHE_FAILED : check == WAV_BAD ? CACHE_REBUILT : CACHE_WRITTEN});
     }

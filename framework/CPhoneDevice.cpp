@@ -161,7 +161,7 @@ int GetDeviceLanguage()
         const char* code;
         int index;
     } kCodes[] = {{"en", 0}, {"fr", 1}, {"de", 2}, {"it", 3}, {"es", 4}, {"zh", 5}, {"ja", 6}, {"ko", 7}, {"pt", 8}};
-    for (const std::string& wanted : platform::locale_languages()) {
+    for (const std::string& wanted : base::locale_languages()) {
         const std::string code = wanted.substr(0, wanted.find('_'));
         for (const auto& l : kCodes)
             if (code == l.code)

@@ -16,8 +16,7 @@ void ReportDataFile(const std::string& name, const std::string& why)
 {
     if (reported().insert(name).second) {
         // Both may hold names taken from the data's own bytes.
-        std::fprintf(stderr, "quendrax: %s: %s\n", platform::terminalText(name).c_str(),
-                     platform::terminalText(why).c_str());
+        std::fprintf(stderr, "quendrax: %s: %s\n", base::terminalText(name).c_str(), base::terminalText(why).c_str());
         std::fflush(stderr);
     }
 }

@@ -72,7 +72,7 @@ std::wstring decode(std::string_view s)
 {
     std::wstring out;
     for (size_t i = 0; i < s.size();) {
-        const platform::utf8::Char c = platform::utf8::Next(s.substr(i));
+        const base::utf8::Char c = base::utf8::Next(s.substr(i));
         out.push_back(c.length > 0 ? wchar_t(c.code) : L'?');
         i += c.length > 0 ? c.length : 1;
     }
@@ -100,7 +100,7 @@ std::string ToUtf8(std::wstring_view units)
             ++i;
             continue;
         }
-        if (!platform::utf8::Append(out, c))
+        if (!base::utf8::Append(out, c))
             out.push_back('?');
     }
     return out;

@@ -43,7 +43,7 @@ std::string utf8Of(const wchar_t* text, int from, int to, bool wide)
             c = c >= 1 && int(c) <= glyphs.count ? uint32_t(glyphs.codePoints[c - 1]) : uint32_t('?');
         if (c == '\n')
             c = ' ';
-        if (!platform::utf8::Append(utf8, c))
+        if (!base::utf8::Append(utf8, c))
             utf8.push_back('?');
     }
     return utf8;

@@ -23,7 +23,7 @@ STraceFile& traceFile()
         if (path && *path) {
             s.file = std::fopen(path, "w");  // opened at start-up, before anything changes directory
             if (!s.file)
-                std::fprintf(stderr, "quendrax: cannot write the trace %s\n", platform::terminalText(path).c_str());
+                std::fprintf(stderr, "quendrax: cannot write the trace %s\n", base::terminalText(path).c_str());
         }
     }
     return s;

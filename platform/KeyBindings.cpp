@@ -180,12 +180,13 @@ void bind(int action, int column, int code)
 bool readBindings(const std::string& path, KeyBindings& out)
 {
     std::string text;
-    ReadFailure failure;
-    if (!readSmallFile(path, kMaxKeysFile, text, &failure)) {
+    base::ReadFailure failure;
+    if (!base::readSmallFile(path, kMaxKeysFile, text, &failure)) {
         std::fprintf(stderr, "quendrax: input: %s\n",
-                     (failure.kind == ReadFailure::TooLarge
-                          ? tr("{1} is too long, the default keys stay", {terminalText(path)})
-                          : tr("{1} cannot be read: {2}, the default keys stay", {terminalText(path), failure.reason}))
+                     (failure.kind == base::ReadFailure::TooLarge
+                          ? base::tr("{1} is too long, the default keys stay", {base::terminalText(path)})
+                          : base::tr("{1} cannot be read: {2}, the default keys stay",
+                                     {base::terminalText(path), failure.reason}))
                          .c_str());
         return false;
     }
@@ -236,8 +237,9 @@ bool readBindings(const std::string& path, KeyBindings& out)
         b.pads[action] = pad;
     }
     if (damaged)
-        std::fprintf(stderr, "quendrax: input: %s\n",
-                     tr("{1} has lines that are not keys, those keep their defaults", {terminalText(path)}).c_str());
+        std::fprintf(
+            stderr, "quendrax: input: %s\n",
+            base::tr("{1} has lines that are not keys, those keep their defaults", {base::terminalText(path)}).c_str());
     out = b;
     return !damaged;
 }
@@ -259,14 +261,14 @@ bool writeBindings(const std::string& path, const KeyBindings& b)
         text += pad ? pad : "";
         text += '\n';
     }
-    WriteFailure failure;
-    if (writeFileAtomically(path, text, &failure))
+    base::WriteFailure failure;
+    if (base::writeFileAtomically(path, text, &failure))
         return true;
     static std::atomic<bool> said{false};  // a folder that stays unwritable is named once
     if (!said.exchange(true))
         std::fprintf(stderr, "quendrax: input: %s\n",
-                     tr("{1} cannot be written: {2}; the keys last only this run",
-                        {terminalText(path), platform::systemReason(failure.error)})
+                     base::tr("{1} cannot be written: {2}; the keys last only this run",
+                              {base::terminalText(path), base::systemReason(failure.error)})
                          .c_str());
     return false;
 }

@@ -61,10 +61,10 @@ bool knownChoice(std::string choice)
 
 void sayUnknown(const std::string& choice)
 {
-    std::fprintf(
-        stderr, "quendrax: sound: %s\n",
-        tr("unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)", {terminalText(choice)})
-            .c_str());
+    std::fprintf(stderr, "quendrax: sound: %s\n",
+                 base::tr("unknown QUENDRAX_AUDIO \"{1}\" (sdl, null or wav:PATH, each with @RATE or not)",
+                          {base::terminalText(choice)})
+                     .c_str());
 }
 
 std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
@@ -82,10 +82,10 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
         std::string why;
         if (auto sdl = openSdlPcmDevice(options, &why))
             return sdl;
-        std::fprintf(
-            stderr, "quendrax: sound: %s\n",
-            tr("no sound device opens ({1}), playing into the null output", {why.empty() ? tr("no reason given") : why})
-                .c_str());
+        std::fprintf(stderr, "quendrax: sound: %s\n",
+                     base::tr("no sound device opens ({1}), playing into the null output",
+                              {why.empty() ? base::tr("no reason given") : why})
+                         .c_str());
         return openNull(options);
     }
     if (choice == "null")
@@ -97,7 +97,8 @@ std::unique_ptr<PcmDevice> openDevice(PcmOptions options)
             return std::make_unique<PacedPcmDevice>(options, std::move(wav));
         std::fprintf(
             stderr, "quendrax: sound: %s\n",
-            tr("warning: cannot create WAV file \"{1}\", using the null output", {terminalText(path)}).c_str());
+            base::tr("warning: cannot create WAV file \"{1}\", using the null output", {base::terminalText(path)})
+                .c_str());
         return openNull(options);
     }
     sayUnknown(choice);

@@ -20,7 +20,7 @@ bool writePng(const std::string& path, const uint8_t* rgba, int width, int heigh
     image.format = PNG_FORMAT_RGBA;
     const png_int_32 stride = png_int_32(width) * 4;
     if (!png_image_write_to_file(&image, path.c_str(), 0, rgba, bottomUp ? -stride : stride, nullptr)) {
-        std::fprintf(stderr, "quendrax: shot: cannot write %s: %s\n", terminalText(path).c_str(), image.message);
+        std::fprintf(stderr, "quendrax: shot: cannot write %s: %s\n", base::terminalText(path).c_str(), image.message);
         return false;
     }
     return true;

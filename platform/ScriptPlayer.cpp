@@ -24,7 +24,7 @@ void ScriptPlayer::loadLocked()
     std::string error;
     auto script = InputScript::load(path, error);
     if (!script) {
-        std::fprintf(stderr, "quendrax: QUENDRAX_SCRIPT %s: %s\n", terminalText(path).c_str(), error.c_str());
+        std::fprintf(stderr, "quendrax: QUENDRAX_SCRIPT %s: %s\n", base::terminalText(path).c_str(), error.c_str());
         std::fflush(nullptr);
         std::_Exit(2);  // at once: static destructors would meet this lock still held
     }

@@ -310,7 +310,7 @@ std::vector<int> SdlInput::codePoints(const char* utf8)
     std::vector<int> out;
     const std::string_view text = utf8 ? std::string_view(utf8) : std::string_view();
     for (size_t i = 0; i < text.size();) {
-        const utf8::Char c = utf8::Next(text.substr(i));
+        const base::utf8::Char c = base::utf8::Next(text.substr(i));
         if (c.length == 0) {
             ++i;  // a byte of no well-formed sequence: dropped
             continue;
@@ -401,18 +401,18 @@ std::string g_environmentMappings;  // the file SDL_GAMECONTROLLERCONFIG_FILE na
 void addMappings(const std::string& path, bool missingIsFine)
 {
     std::string text;
-    ReadFailure failure;
-    if (!readSmallFile(path, kMaxMappingsFile, text, &failure)) {
-        if (!(missingIsFine && failure.kind == ReadFailure::Missing))
+    base::ReadFailure failure;
+    if (!base::readSmallFile(path, kMaxMappingsFile, text, &failure)) {
+        if (!(missingIsFine && failure.kind == base::ReadFailure::Missing))
             std::fprintf(stderr, "quendrax: input: %s\n",
-                         tr("{1} cannot be read: {2}", {terminalText(path), failure.reason}).c_str());
+                         base::tr("{1} cannot be read: {2}", {base::terminalText(path), failure.reason}).c_str());
         return;
     }
     if (text.empty())
         return;  // nothing to add, and SDL takes no empty memory
     if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), int(text.size())), 1) < 0)
         std::fprintf(stderr, "quendrax: input: %s\n",
-                     tr("{1} cannot be read: {2}", {terminalText(path), SDL_GetError()}).c_str());
+                     base::tr("{1} cannot be read: {2}", {base::terminalText(path), SDL_GetError()}).c_str());
 }
 
 }  // namespace

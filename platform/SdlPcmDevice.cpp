@@ -49,9 +49,9 @@ public:
         SDL_CloseAudioDevice(m_device);
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (!m_device) {
-            std::fprintf(
-                stderr, "quendrax: sound: %s\n",
-                tr("the SDL device refuses {1} Hz: {2}", {std::to_string(p.format.rate), SDL_GetError()}).c_str());
+            std::fprintf(stderr, "quendrax: sound: %s\n",
+                         base::tr("the SDL device refuses {1} Hz: {2}", {std::to_string(p.format.rate), SDL_GetError()})
+                             .c_str());
             m_configured = false;
             return -EIO;
         }

@@ -147,7 +147,7 @@ private:
         m_window = SDL_CreateWindow("Quendrax", place.x, place.y, place.w, place.h, flags);
         if (!m_window) {
             std::fprintf(stderr, "quendrax: video: %s\n",
-                         tr("the window cannot be made: {1}", {SDL_GetError()}).c_str());
+                         base::tr("the window cannot be made: {1}", {SDL_GetError()}).c_str());
             return false;
         }
         applyWindowIcon(m_window);
@@ -162,7 +162,7 @@ private:
         watchXWindow(m_window);  // after the renderer, which may make the X window afresh
         if (!m_texture) {
             std::fprintf(stderr, "quendrax: video: %s\n",
-                         tr("the window cannot show the picture: {1}", {SDL_GetError()}).c_str());
+                         base::tr("the window cannot show the picture: {1}", {SDL_GetError()}).c_str());
             closeWindow();
             return false;
         }

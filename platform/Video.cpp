@@ -39,7 +39,7 @@ std::unique_ptr<VideoBackend> choose()
             choice = "sdl";
         } else {
             std::fprintf(stderr, "quendrax: video: %s\n",
-                         tr("no display (DISPLAY and WAYLAND_DISPLAY unset): running headless").c_str());
+                         base::tr("no display (DISPLAY and WAYLAND_DISPLAY unset): running headless").c_str());
             choice = "headless";
         }
     }
@@ -49,12 +49,12 @@ std::unique_ptr<VideoBackend> choose()
         if (auto sdl = openSdlVideo())
             return sdl;
         // A window was asked for (or a desktop named): a game nobody can see is no answer.
-        std::fprintf(stderr, "quendrax: video: %s\n", tr("no window opens: {1}", {SDL_GetError()}).c_str());
+        std::fprintf(stderr, "quendrax: video: %s\n", base::tr("no window opens: {1}", {SDL_GetError()}).c_str());
         std::fflush(nullptr);
         std::_Exit(1);
     }
     std::fprintf(stderr, "quendrax: video: %s\n",
-                 tr("unknown QUENDRAX_VIDEO \"{1}\" (sdl or headless)", {terminalText(choice)}).c_str());
+                 base::tr("unknown QUENDRAX_VIDEO \"{1}\" (sdl or headless)", {base::terminalText(choice)}).c_str());
     std::fflush(nullptr);
     std::_Exit(2);  // at once: static destructors would meet the backend lock still held
 }
@@ -64,7 +64,7 @@ void writeShot(EGLDisplay display, EGLSurface surface, const std::string& path)
     EGLint w = 0, h = 0;
     if (!eglQuerySurface(display, surface, EGL_WIDTH, &w) || !eglQuerySurface(display, surface, EGL_HEIGHT, &h) ||
         w <= 0 || h <= 0) {
-        std::fprintf(stderr, "quendrax: shot: no surface to read for %s\n", terminalText(path).c_str());
+        std::fprintf(stderr, "quendrax: shot: no surface to read for %s\n", base::terminalText(path).c_str());
         return;
     }
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);

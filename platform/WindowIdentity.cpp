@@ -130,14 +130,14 @@ void applyWindowIcon(SDL_Window* window)
     IconPixels icon = readIconPng(path);
     if (!icon.error.empty()) {
         std::fprintf(stderr, "quendrax: video: %s\n",
-                     tr("the window's icon {1}: {2}", {terminalText(path), icon.error}).c_str());
+                     base::tr("the window's icon {1}: {2}", {base::terminalText(path), icon.error}).c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
                                                               icon.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         std::fprintf(stderr, "quendrax: video: %s\n",
-                     tr("the window's icon {1}: {2}", {terminalText(path), SDL_GetError()}).c_str());
+                     base::tr("the window's icon {1}: {2}", {base::terminalText(path), SDL_GetError()}).c_str());
         return;
     }
     SDL_SetWindowIcon(window, surface);  // SDL copies the pixels

@@ -54,13 +54,13 @@ WindowSettings loadWindowSettings()
     if (g_path.empty())
         return s;
     std::string text;
-    ReadFailure failure;
-    if (!readSmallFile(g_path, kMaxSettingsFile, text, &failure)) {
-        if (failure.kind != ReadFailure::Missing)
-            std::fprintf(
-                stderr, "quendrax: video: %s\n",
-                tr("{1} cannot be read ({2}), the window starts afresh", {terminalText(g_path), failure.reason})
-                    .c_str());
+    base::ReadFailure failure;
+    if (!base::readSmallFile(g_path, kMaxSettingsFile, text, &failure)) {
+        if (failure.kind != base::ReadFailure::Missing)
+            std::fprintf(stderr, "quendrax: video: %s\n",
+                         base::tr("{1} cannot be read ({2}), the window starts afresh",
+                                  {base::terminalText(g_path), failure.reason})
+                             .c_str());
         return s;
     }
     int x = 0, y = 0, w = 0, h = 0, full = 0;
@@ -69,7 +69,7 @@ WindowSettings loadWindowSettings()
         s = {true, x, y, w, h, g_forced >= 0 ? g_forced == 1 : full == 1};
     } else {
         std::fprintf(stderr, "quendrax: video: %s\n",
-                     tr("{1} is damaged, the window starts afresh", {terminalText(g_path)}).c_str());
+                     base::tr("{1} is damaged, the window starts afresh", {base::terminalText(g_path)}).c_str());
     }
     return s;
 }
@@ -81,11 +81,11 @@ void saveWindowSettings(const WindowSettings& s)
         return;
     char text[96];
     std::snprintf(text, sizeof text, "%d %d %d %d %d\n", s.x, s.y, s.w, s.h, s.fullscreen ? 1 : 0);
-    WriteFailure failure;
-    if (!writeFileAtomically(g_path, text, &failure) && platform::raiseNotice(Notice::SettingsUnwritable))
+    base::WriteFailure failure;
+    if (!base::writeFileAtomically(g_path, text, &failure) && platform::raiseNotice(Notice::SettingsUnwritable))
         std::fprintf(stderr, "quendrax: video: %s\n",
-                     tr("{1} cannot be written: {2}; the window's place is not remembered",
-                        {terminalText(g_path), platform::systemReason(failure.error)})
+                     base::tr("{1} cannot be written: {2}; the window's place is not remembered",
+                              {base::terminalText(g_path), base::systemReason(failure.error)})
                          .c_str());
 }
 

@@ -24,15 +24,14 @@ constexpr size_t kMissingNamed = 3;  // names in the line; the rest counted
 
 // How to get data: the build tree has the builder beside the program; an installed program has
 // the data package, which no package installs the builder with.
-constexpr const char* kHowTo =
-    platform::trLater("make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'");
-constexpr const char* kMakeAgain = platform::trLater("make it again with 'quendrax-data DIR'");
+constexpr const char* kHowTo = base::trLater("make data with 'quendrax-data DIR' and start with 'quendrax --data DIR'");
+constexpr const char* kMakeAgain = base::trLater("make it again with 'quendrax-data DIR'");
 constexpr const char* kInstall =
-    platform::trLater("the game's data comes in the package quendrax-data: install it (apt install quendrax-data)");
-constexpr const char* kReinstall = platform::trLater(
+    base::trLater("the game's data comes in the package quendrax-data: install it (apt install quendrax-data)");
+constexpr const char* kReinstall = base::trLater(
     "the game's data comes in the package quendrax-data: install it again (apt install --reinstall quendrax-data)");
 constexpr const char* kNameData =
-    platform::trLater("--data names a folder of game data; without it the game reads the package quendrax-data's");
+    base::trLater("--data names a folder of game data; without it the game reads the package quendrax-data's");
 
 std::string line(const std::string& text) { return "quendrax: " + text; }
 
@@ -104,7 +103,7 @@ std::string namesOf(const std::vector<std::string>& missing)
     for (size_t i = 0; i < missing.size() && i < kMissingNamed; ++i)
         names += (i ? ", " : "") + missing[i];
     if (missing.size() > kMissingNamed)
-        names = platform::tr("{1} and {2} more", {names, std::to_string(missing.size() - kMissingNamed)});
+        names = base::tr("{1} and {2} more", {names, std::to_string(missing.size() - kMissingNamed)});
     return names;
 }
 
@@ -120,15 +119,15 @@ std::string dataBesideProgram(const std::string& exe)
 DataCheck checkData(const std::string& data, bool named, const std::string& beside, bool builderBeside)
 {
     DataCheck c;
-    const std::string howTo = line(platform::tr(builderBeside ? kHowTo : named ? kNameData : kInstall));
-    const std::string again = line(platform::tr(builderBeside ? kMakeAgain : named ? kNameData : kReinstall));
+    const std::string howTo = line(base::tr(builderBeside ? kHowTo : named ? kNameData : kInstall));
+    const std::string again = line(base::tr(builderBeside ? kMakeAgain : named ? kNameData : kReinstall));
     if (!isFolder(data)) {
         if (named)
-            c.lines = {line(platform::tr("no folder {1}", {data})), howTo};
+            c.lines = {line(base::tr("no folder {1}", {data})), howTo};
         else if (beside.empty() || beside == data)
-            c.lines = {line(platform::tr("no game data in {1}", {data})), howTo};
+            c.lines = {line(base::tr("no game data in {1}", {data})), howTo};
         else
-            c.lines = {line(platform::tr("no game data in {1} nor {2}", {data, beside})), howTo};
+            c.lines = {line(base::tr("no game data in {1} nor {2}", {data, beside})), howTo};
         return c;
     }
     std::vector<std::string> missing;
@@ -136,20 +135,19 @@ DataCheck checkData(const std::string& data, bool named, const std::string& besi
         if (!isPlainFile(fs::path(data) / marker))
             missing.push_back(marker);
     if (missing.size() == std::size(kMarkers)) {
-        c.lines = {line(platform::tr("{1} is not game data (no {2})", {data, kMarkers[0]})),
-                   builderBeside ? line(platform::tr(kHowTo)) : again};
+        c.lines = {line(base::tr("{1} is not game data (no {2})", {data, kMarkers[0]})),
+                   builderBeside ? line(base::tr(kHowTo)) : again};
         return c;
     }
     std::string why;
     if (!listMissing(data, missing, why)) {
-        c.lines = {
-            line(platform::tr("the game data in {1} is damaged: {2}", {data, platform::printablePath(why, 200)})),
-            again};
+        c.lines = {line(base::tr("the game data in {1} is damaged: {2}", {data, platform::printablePath(why, 200)})),
+                   again};
         return c;
     }
     if (!missing.empty()) {
-        c.lines = {line(platform::tr("the game data in {1} is damaged: {2} missing",
-                                     {data, platform::printablePath(namesOf(missing), 300)})),
+        c.lines = {line(base::tr("the game data in {1} is damaged: {2} missing",
+                                 {data, platform::printablePath(namesOf(missing), 300)})),
                    again};
         return c;
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kUsage = platform::trLater(
+constexpr const char* kUsage = base::trLater(
     "Usage: quendrax [OPTION]...\n"
     "A brick-breaking arcade game: racket, balls, bricks, items, enemies and bosses.\n"
     "\n"
@@ -38,7 +38,7 @@ constexpr const char* kUsage = platform::trLater(
 Options fail(const std::string& why)
 {
     Options o;
-    o.message = "quendrax: " + why + "\n" + platform::tr("Try 'quendrax --help'.") + "\n";
+    o.message = "quendrax: " + why + "\n" + base::tr("Try 'quendrax --help'.") + "\n";
     o.status = 2;
     return o;
 }
@@ -64,7 +64,7 @@ Options parseOptions(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--help" || arg == "-h") {
-            o.message = platform::tr(kUsage);
+            o.message = base::tr(kUsage);
             return o;
         }
         if (arg == "--version") {
@@ -83,10 +83,10 @@ Options parseOptions(int argc, const char* const* argv)
             else if (i + 1 < argc && argv[i + 1])
                 *value = argv[++i];
             if (value->empty())
-                return fail(name == "--play" ? platform::tr("{1} needs a level file", {name})
-                                             : platform::tr("{1} needs a folder", {name}));
+                return fail(name == "--play" ? base::tr("{1} needs a level file", {name})
+                                             : base::tr("{1} needs a folder", {name}));
         } else {
-            return fail(platform::tr("unknown option '{1}'", {arg}));
+            return fail(base::tr("unknown option '{1}'", {arg}));
         }
     }
     return o;

@@ -108,7 +108,7 @@ Kind kindOf(const std::string& name)
 bool isLeftover(const std::string& name)
 {
     // Called at the start, before this process writes anything: its own id is a recycled one.
-    if (const std::string written = platform::leftoverOf(name, true);
+    if (const std::string written = base::leftoverOf(name, true);
         !written.empty() && (kindOf(written) != Kind::None || written.starts_with(kNoticeName)))
         return true;
     for (const char* suffix : kLeftoverSuffixes)
@@ -131,7 +131,7 @@ void removeLeftovers(const fs::path& folder)
         if (fs::remove(file, ec))
             std::printf(
                 "quendrax: save: %s\n",
-                platform::tr("{1}, left by a run cut short, removed", {platform::printablePath(file, 200)}).c_str());
+                base::tr("{1}, left by a run cut short, removed", {platform::printablePath(file, 200)}).c_str());
     }
 }
 
@@ -154,9 +154,9 @@ bool moveEntry(const fs::path& from, const fs::path& to)
         fs::rename(temporary, to, ec);
     if (ec) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("{1} cannot be moved to {2} ({3}); it stays where it is",
-                                  {platform::printablePath(from.string(), 200),
-                                   platform::printablePath(to.string(), 200), ec.message()})
+                     base::tr("{1} cannot be moved to {2} ({3}); it stays where it is",
+                              {platform::printablePath(from.string(), 200), platform::printablePath(to.string(), 200),
+                               ec.message()})
                          .c_str());
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
@@ -210,7 +210,7 @@ fs::path freeCopyName(const fs::path& folder, const char* suffix)
 // the screen never loses it. Written before the first file moves.
 bool keepNotice(const fs::path& file, const std::string& aside)
 {
-    return platform::writeFileAtomically(file.string(), aside);
+    return base::writeFileAtomically(file.string(), aside);
 }
 
 // A notice an earlier run kept: raised again, and its file goes once the player has seen it.
@@ -241,11 +241,10 @@ void settleSaves(const fs::path& oldSave, const fs::path& saveFolder)
         moved = moveEntry(oldSave, aside);
     if (!moved)
         return;
-    std::printf(
-        "quendrax: save: %s\n",
-        platform::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
-                     {oldSave.parent_path().string(), saveFolder.string(), current.string(), aside.string()})
-            .c_str());
+    std::printf("quendrax: save: %s\n",
+                base::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
+                         {oldSave.parent_path().string(), saveFolder.string(), current.string(), aside.string()})
+                    .c_str());
     platform::raiseNotice(platform::Notice::SaveConflict, aside.string());
 }
 
@@ -328,7 +327,7 @@ Places findPlaces(const PlaceInputs& in)
     } else {
         p.save = xdgFolder(in.xdgDataHome, in.home, ".local/share");
         if (p.save.empty()) {
-            p.error = "quendrax: " + platform::tr("neither XDG_DATA_HOME nor HOME says where to keep the save");
+            p.error = "quendrax: " + base::tr("neither XDG_DATA_HOME nor HOME says where to keep the save");
             return p;
         }
         // Without a home the settings and the cache stay beside the save.
@@ -349,7 +348,7 @@ bool preparePlaces(const Places& places, const std::string& cwd)
     const fs::path save = places.save;
     fs::create_directories(save, ec);
     if (!isDir(save)) {
-        std::fprintf(stderr, "quendrax: %s\n", platform::tr("cannot make the save folder {1}", {places.save}).c_str());
+        std::fprintf(stderr, "quendrax: %s\n", base::tr("cannot make the save folder {1}", {places.save}).c_str());
         return false;
     }
     for (const std::string& folder : {places.config, places.cache})
@@ -366,8 +365,7 @@ bool preparePlaces(const Places& places, const std::string& cwd)
                 settleSaves(old / kSaveName, save);
             else
                 moveEntry(old / kSaveName, save / kSaveName);
-            std::printf("quendrax: save: %s\n",
-                        platform::tr("moved from {1} to {2}", {old.string(), places.save}).c_str());
+            std::printf("quendrax: save: %s\n", base::tr("moved from {1} to {2}", {old.string(), places.save}).c_str());
         }
         // The game's other files there (copies, settings, the sound cache) follow at every start,
         // so that a move cut short is finished; the player's own files stay.

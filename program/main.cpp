@@ -54,7 +54,7 @@ std::string ownPath()
 
 int main(int argc, char** argv)
 {
-    platform::startTerminalLanguage(ownPath());
+    base::startTerminalLanguage(ownPath());
     const Options options = parseOptions(argc, argv);
     if (!options.message.empty()) {
         std::fputs(options.message.c_str(), options.status ? stderr : stdout);
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     platform::guardShaderCache();
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
-        std::fprintf(stderr, "quendrax: %s\n", platform::tr("the working directory is too long or unreadable").c_str());
+        std::fprintf(stderr, "quendrax: %s\n", base::tr("the working directory is too long or unreadable").c_str());
         return 1;
     }
     const Places places = findPlaces({cwd, ownPath(), options.data, env("XDG_DATA_HOME"), env("HOME"),

@@ -111,7 +111,7 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     };
 
     if (!streamCursor) {
-        DecoderLog("convert: %s is missing or empty", platform::terminalText(inputPath).c_str());
+        DecoderLog("convert: %s is missing or empty", base::terminalText(inputPath).c_str());
         release();
         return -2;
     }
@@ -122,7 +122,7 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     default: break;
     }
     if (!decoder) {
-        DecoderLog("convert: no decoder for %s", platform::terminalText(inputPath).c_str());
+        DecoderLog("convert: no decoder for %s", base::terminalText(inputPath).c_str());
         release();
         return -3;
     }
@@ -134,7 +134,7 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     const int frameBytes = params.channels * (eightBit ? 1 : 2);
     if (!cursor || params.channels <= 0 || params.sampleRate <= 0 || (params.bitsPerSample != 16 && !eightBit) ||
         frameBytes > budget) {
-        DecoderLog("convert: %s did not decode", platform::terminalText(inputPath).c_str());
+        DecoderLog("convert: %s did not decode", base::terminalText(inputPath).c_str());
         release();
         return -4;
     }
@@ -150,7 +150,7 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     }
     out = fs ? fs->OpenFile(output.c_str(), kReadWriteTruncate) : nullptr;
     if (!out) {
-        DecoderLog("convert: cannot write %s", platform::terminalText(output).c_str());
+        DecoderLog("convert: cannot write %s", base::terminalText(output).c_str());
         release();
         return -5;
     }
@@ -189,7 +189,7 @@ int FileFormatConversion::ConvertToWavPCM(const char* inputPath, const char* out
     ok = ok && out->Seek(0, kFromEnd) == 0;
     release();
     if (!ok) {
-        DecoderLog("convert: writing %s failed", platform::terminalText(output).c_str());
+        DecoderLog("convert: writing %s failed", base::terminalText(output).c_str());
         out->Seek(0, kFromStart);
         out->Write("NULL", 1, 4);
         result = -6;

@@ -49,7 +49,7 @@ stringc stringw2utf8(const wchar_t* text)
 {
     std::string out;
     for (const wchar_t* p = text; p && *p; ++p)
-        if (!platform::utf8::Append(out, char32_t(static_cast<std::uint32_t>(*p))))
+        if (!base::utf8::Append(out, char32_t(static_cast<std::uint32_t>(*p))))
             out.push_back(char(static_cast<std::uint32_t>(*p) & 0xFF));
     return stringc(out.c_str(), out.size());
 }
@@ -59,7 +59,7 @@ stringw utf82stringw(const char* text)
     stringw out;
     const std::string_view bytes = text ? std::string_view(text) : std::string_view();
     for (size_t i = 0; i < bytes.size();) {
-        const platform::utf8::Char c = platform::utf8::Next(bytes.substr(i));
+        const base::utf8::Char c = base::utf8::Next(bytes.substr(i));
         if (c.length > 0) {
             out += wchar_t(c.code);
             i += c.length;

@@ -238,7 +238,7 @@ std::vector<unsigned> decodeUTF8(const char* text)
     std::vector<unsigned> codes;
     const std::string_view bytes = text ? std::string_view(text) : std::string_view();
     for (size_t i = 0; i < bytes.size();) {
-        const platform::utf8::Char c = platform::utf8::Next(bytes.substr(i));
+        const base::utf8::Char c = base::utf8::Next(bytes.substr(i));
         if (c.length > 0) {
             codes.push_back(unsigned(c.code));
             i += c.length;

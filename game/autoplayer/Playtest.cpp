@@ -97,7 +97,7 @@ Run playOne(const std::string& level, const std::string& program, const std::str
 {
     Run run;
     run.seed = seed;
-    std::string pattern = platform::temporaryFolder() + "/quendrax-playtest-XXXXXX";
+    std::string pattern = base::temporaryFolder() + "/quendrax-playtest-XXXXXX";
     if (!mkdtemp(pattern.data())) {
         run.error = "no folder for the game";
         return run;
@@ -105,7 +105,7 @@ Run playOne(const std::string& level, const std::string& program, const std::str
     const fs::path dir = pattern;
     const int frames = kLeadInFrames + limit + 600;
     std::ofstream(dir / "script.txt") << "1 test autoplay casual " << seed << "\n" << frames << " exit\n";
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = program;
     spec.args = {"--data", data, "--play", level};
     spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null",
@@ -119,7 +119,7 @@ Run playOne(const std::string& level, const std::string& program, const std::str
     // A hung game is cut at a pace no loaded machine comes near (a frame takes a few ms).
     spec.wallSeconds = 120 + frames * 0.05;
     Reader reader{run, -1, -1, -1, false, false, limit};
-    const platform::ChildResult child = platform::runChild(
+    const base::ChildResult child = base::runChild(
         spec,
         [&](const std::string& line) {
             reader.feed(line);

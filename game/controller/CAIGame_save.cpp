@@ -91,7 +91,7 @@ std::vector<long> KeptCopies(const std::string& path)
 SSaveProgress CopyProgress(const std::string& path)
 {
     std::string bytes;  // a FIFO kept aside as a damaged save holds no progress and is never waited on
-    if (!platform::readFileStart(path, kSaveRecordSize, bytes))
+    if (!base::readFileStart(path, kSaveRecordSize, bytes))
         return {};
     return SaveRecordProgress(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
@@ -124,7 +124,7 @@ void RaiseKeptDamagedNotice(const std::string& path)
 {
     const std::string notice = path + kKeptNoticeSuffix;
     std::string copy;
-    if (platform::readFileStart(notice, kKeptNoticeMost, copy))
+    if (base::readFileStart(notice, kKeptNoticeMost, copy))
         RaiseDamagedNotice(notice, copy);
 }
 
@@ -154,7 +154,7 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     std::sort(order.begin(), order.end());
     const std::string best = path + kKeptSuffix + std::to_string(order.back().second);
     const std::string notice = path + kKeptNoticeSuffix;
-    platform::writeFileAtomically(notice, best);
+    base::writeFileAtomically(notice, best);
     std::error_code ec;
     // A rename takes no room, so a full disk still keeps the copy; it never replaces a file.
     if (fs::exists(copy, ec))
@@ -165,10 +165,10 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
         std::error_code copied;
         fs::copy_file(path, copy, fs::copy_options::none, copied);
         if (copied) {
-            std::fprintf(stderr, "quendrax: %s: %s\n", platform::terminalText(path).c_str(),
-                         platform::tr("cannot be read ({1}) and cannot be set aside as {2} ({3}); it stays as it is "
-                                      "and this run saves nothing over it",
-                                      {why, platform::terminalText(copy), ec.message()})
+            std::fprintf(stderr, "quendrax: %s: %s\n", base::terminalText(path).c_str(),
+                         base::tr("cannot be read ({1}) and cannot be set aside as {2} ({3}); it stays as it is "
+                                  "and this run saves nothing over it",
+                                  {why, base::terminalText(copy), ec.message()})
                              .c_str());
             std::filesystem::remove(notice, copied);
             platform::raiseNotice(platform::Notice::SaveUnwritable);
@@ -183,13 +183,12 @@ bool KeepDamagedSave(const std::string& path, const std::string& why)
     for (const long old : CopiesToDrop(byProgress)) {
         const std::string name = path + kKeptSuffix + std::to_string(old);
         if (fs::remove(name, ec))
-            dropped += (dropped.empty() ? "; " : ", ") + platform::tr("{1} dropped", {name});
+            dropped += (dropped.empty() ? "; " : ", ") + base::tr("{1} dropped", {name});
     }
     std::fprintf(
-        stderr, "quendrax: %s: %s%s\n", platform::terminalText(path).c_str(),
-        platform::tr("cannot be read ({1}); kept as {2}, the game starts afresh", {why, platform::terminalText(copy)})
-            .c_str(),
-        platform::terminalText(dropped).c_str());
+        stderr, "quendrax: %s: %s%s\n", base::terminalText(path).c_str(),
+        base::tr("cannot be read ({1}); kept as {2}, the game starts afresh", {why, base::terminalText(copy)}).c_str(),
+        base::terminalText(dropped).c_str());
     RaiseDamagedNotice(notice, best);
     return true;
 }
@@ -377,9 +376,9 @@ void CAIGame::SaveLoad()
     } keptNotice{path};
     // Never blocking: a FIFO or a device under the save's name is set aside as damaged.
     std::string text;
-    platform::ReadFailure failure;
-    const bool read = platform::readSmallFile(path, kSaveRecordSize, text, &failure);
-    if (!read && failure.kind == platform::ReadFailure::Missing) {
+    base::ReadFailure failure;
+    const bool read = base::readSmallFile(path, kSaveRecordSize, text, &failure);
+    if (!read && failure.kind == base::ReadFailure::Missing) {
         // First launch: the start values stand; the record is made under this version.
         s_isFirstLaunch = true;
         std::memset(g_versionCode, 0, sizeof g_versionCode);
@@ -395,9 +394,9 @@ void CAIGame::SaveLoad()
     std::string why;
     bool older = false;
     if (!read)
-        why = failure.kind == platform::ReadFailure::TooLarge     ? "longer than a save"
-              : failure.kind == platform::ReadFailure::NotRegular ? "not a file"
-                                                                  : "a read error";
+        why = failure.kind == base::ReadFailure::TooLarge     ? "longer than a save"
+              : failure.kind == base::ReadFailure::NotRegular ? "not a file"
+                                                              : "a read error";
     else if (got != size_t(kSaveRecordSize))
         why = got == 1 ? "1 byte of 2000" : std::to_string(got) + " bytes of 2000";
     else if (bytes[0] != kSaveVersion)

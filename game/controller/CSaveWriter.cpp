@@ -99,10 +99,10 @@ bool CSaveWriter::WriteAtomically(const std::string& path, const unsigned char* 
     if (!folder.empty())
         std::filesystem::create_directories(folder, ec);  // an existing folder is fine
 
-    platform::WriteFailure failure;
-    if (platform::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes), size}, &failure))
+    base::WriteFailure failure;
+    if (base::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes), size}, &failure))
         return true;
     t_lastError = failure.error;
-    std::fprintf(stderr, "quendrax: save: %s\n", platform::tr("{1}; the save is not written", {failure.line}).c_str());
+    std::fprintf(stderr, "quendrax: save: %s\n", base::tr("{1}; the save is not written", {failure.line}).c_str());
     return false;
 }

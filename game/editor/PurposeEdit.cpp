@@ -8,7 +8,7 @@ namespace editor {
 
 namespace {
 
-size_t utf8Size(wchar_t c) { return platform::utf8::Size(char32_t(c)); }
+size_t utf8Size(wchar_t c) { return base::utf8::Size(char32_t(c)); }
 
 }  // namespace
 
@@ -16,7 +16,7 @@ std::wstring PurposeChars(const std::string& utf8)
 {
     std::wstring out;
     for (size_t i = 0; i < utf8.size();) {
-        const platform::utf8::Char c = platform::utf8::Next(std::string_view(utf8).substr(i));
+        const base::utf8::Char c = base::utf8::Next(std::string_view(utf8).substr(i));
         out.push_back(c.length > 0 ? wchar_t(c.code) : L'?');
         i += c.length > 0 ? c.length : 1;
     }
@@ -27,7 +27,7 @@ std::string PurposeUtf8(const std::wstring& chars)
 {
     std::string out;
     for (const wchar_t c : chars)
-        if (!platform::utf8::Append(out, char32_t(c)))
+        if (!base::utf8::Append(out, char32_t(c)))
             out.push_back('?');
     return out;
 }

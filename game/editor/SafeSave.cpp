@@ -18,8 +18,8 @@ namespace editor {
 
 bool SaveFileSafely(const std::string& path, const std::string& bytes, std::string* error)
 {
-    platform::WriteFailure failure;
-    if (platform::writeFileAtomically(path, bytes, &failure))
+    base::WriteFailure failure;
+    if (base::writeFileAtomically(path, bytes, &failure))
         return true;
     if (error)
         *error = failure.line;
@@ -61,7 +61,7 @@ bool KeepBackup(const std::string& path, std::string* error)
             ::close(in);
         if (in < 0 || n < 0) {
             if (error)
-                *error = path + ": cannot read it to keep a copy: " + platform::systemReason(in < 0 ? errno : e);
+                *error = path + ": cannot read it to keep a copy: " + base::systemReason(in < 0 ? errno : e);
             return false;
         }
         return SaveFileSafely(backup, bytes, error);
@@ -70,7 +70,7 @@ bool KeepBackup(const std::string& path, std::string* error)
         const int e = errno;
         ::unlink(temp.c_str());
         if (error)
-            *error = backup + ": cannot keep the copy: " + platform::systemReason(e);
+            *error = backup + ": cannot keep the copy: " + base::systemReason(e);
         return false;
     }
     return true;
@@ -79,9 +79,9 @@ bool KeepBackup(const std::string& path, std::string* error)
 bool ReadLevelFile(const std::string& path, std::string& text, bool& exists)
 {
     // A FIFO reads as none.
-    platform::ReadFailure failure;
-    const bool read = platform::readFileStart(path, leveltext::kMaxTextBytes + 1, text, &failure);
-    exists = read || failure.kind != platform::ReadFailure::Missing;
+    base::ReadFailure failure;
+    const bool read = base::readFileStart(path, leveltext::kMaxTextBytes + 1, text, &failure);
+    exists = read || failure.kind != base::ReadFailure::Missing;
     return read;
 }
 
@@ -145,7 +145,7 @@ int RemoveLeftovers(const std::string& folder)
         std::error_code kind;
         // A level's temporary (base/AtomicFile.h) whose writer is gone; this process saves
         // none now.
-        if (const std::string written = platform::leftoverOf(name, true); written.ends_with(".level")) {
+        if (const std::string written = base::leftoverOf(name, true); written.ends_with(".level")) {
             if (it->is_regular_file(kind) && fs::remove(it->path(), kind))
                 ++removed;
             continue;

@@ -151,7 +151,7 @@ void ReportLevelFile(const std::string& why)
         ReportDataFile(levelFile(), why);
     else
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: {2}", {std::to_string(CAIGame::_current_level), why}).c_str());
+                     base::tr("level {1}: {2}", {std::to_string(CAIGame::_current_level), why}).c_str());
 }
 
 int CAIGame::GetIntFrom2Byte(const uint8_t* bytes, int& position)

@@ -37,13 +37,13 @@ std::string slashed(std::string path)
 // blocks: a FIFO named like a level is refused, not waited on.
 bool readSmall(const std::string& path, std::string& out, size_t most, leveltext::Error& why)
 {
-    platform::ReadFailure failure;
-    if (platform::readSmallFile(path, most, out, &failure))
+    base::ReadFailure failure;
+    if (base::readSmallFile(path, most, out, &failure))
         return true;
-    why = failure.kind == platform::ReadFailure::TooLarge
+    why = failure.kind == base::ReadFailure::TooLarge
               ? leveltext::Fault(path, 0, 0, leveltext::kFileTooLarge, {std::to_string(most / 1024)})
-          : failure.kind == platform::ReadFailure::Unreadable ? leveltext::Fault(path, 0, 0, leveltext::kCannotRead)
-                                                              : leveltext::Fault(path, 0, 0, leveltext::kNoFile);
+          : failure.kind == base::ReadFailure::Unreadable ? leveltext::Fault(path, 0, 0, leveltext::kCannotRead)
+                                                          : leveltext::Fault(path, 0, 0, leveltext::kNoFile);
     return false;
 }
 
@@ -129,7 +129,7 @@ std::string Displayable(std::string_view text, size_t most)
 {
     std::string out;
     for (size_t i = 0; i < text.size() && out.size() < most;) {
-        const platform::utf8::Char c = platform::utf8::Next(text.substr(i));
+        const base::utf8::Char c = base::utf8::Next(text.substr(i));
         char32_t code = c.code;
         size_t length = c.length;
         if (length == 0) {
@@ -379,11 +379,11 @@ bool RecordScore(const std::string& path, int score)
     std::string text;
     for (const auto& [p, s] : scores)
         text += std::to_string(s) + ' ' + p + '\n';
-    platform::WriteFailure failure;
-    if (platform::writeFileAtomically(scoresPath(), text, &failure))
+    base::WriteFailure failure;
+    if (base::writeFileAtomically(scoresPath(), text, &failure))
         return true;
     std::fprintf(stderr, "quendrax: scores: %s\n",
-                 platform::tr("{1}; the best scores stay as they were", {failure.line}).c_str());
+                 base::tr("{1}; the best scores stay as they were", {failure.line}).c_str());
     return false;
 }
 

@@ -47,7 +47,7 @@ std::u32string Folded(std::string_view utf8)
 {
     std::u32string out;
     for (size_t i = 0; i < utf8.size();) {
-        const platform::utf8::Char c = platform::utf8::Next(utf8.substr(i));
+        const base::utf8::Char c = base::utf8::Next(utf8.substr(i));
         if (c.length == 0) {
             // Past every character: a stray byte keeps its place among its kind.
             out.push_back(0x110000 + static_cast<unsigned char>(utf8[i]));

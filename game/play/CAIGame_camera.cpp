@@ -76,8 +76,8 @@ void CAIGame::AddCameraLimit(int x, int y, int w, int h, int tx, int ty, int tw,
 {
     if (s_cameraLimitCount >= kMaxLimits) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: more than {2} camera limits",
-                                  {std::to_string(_current_level), std::to_string(kMaxLimits)})
+                     base::tr("level {1}: more than {2} camera limits",
+                              {std::to_string(_current_level), std::to_string(kMaxLimits)})
                          .c_str());
         return;
     }

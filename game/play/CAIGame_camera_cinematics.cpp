@@ -52,16 +52,16 @@ void CAIGame::AddNewCameraPathNode(int x, int y, int wait, int travel, int next,
 {
     if (s_cameraPathNodeCount >= kMaxNodes) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: more than {2} camera path nodes",
-                                  {std::to_string(_current_level), std::to_string(kMaxNodes)})
+                     base::tr("level {1}: more than {2} camera path nodes",
+                              {std::to_string(_current_level), std::to_string(kMaxNodes)})
                          .c_str());
         return;
     }
     if (s_cameraPathClosed) {
         if (s_cameraPathCount >= kMaxCameraPaths) {
             std::fprintf(stderr, "quendrax: %s\n",
-                         platform::tr("level {1}: more than {2} camera paths",
-                                      {std::to_string(_current_level), std::to_string(kMaxCameraPaths)})
+                         base::tr("level {1}: more than {2} camera paths",
+                                  {std::to_string(_current_level), std::to_string(kMaxCameraPaths)})
                              .c_str());
             return;
         }

@@ -46,9 +46,9 @@ int CAIGame::StartNewPath(int editorId, int x, int y)
         return -1;
     if (s_pathCount >= kMaxPaths || s_pathNodeCount >= kMaxNodes) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: path {2} has no room ({3} paths, {4} nodes)",
-                                  {std::to_string(_current_level), std::to_string(s_pathCount),
-                                   std::to_string(s_pathCount), std::to_string(s_pathNodeCount)})
+                     base::tr("level {1}: path {2} has no room ({3} paths, {4} nodes)",
+                              {std::to_string(_current_level), std::to_string(s_pathCount), std::to_string(s_pathCount),
+                               std::to_string(s_pathNodeCount)})
                          .c_str());
         return -1;
     }
@@ -72,11 +72,10 @@ void CAIGame::ClosePath(int x, int y)
     if (!pathOpen())
         return;
     if (!appendNode(x, y))
-        std::fprintf(
-            stderr, "quendrax: %s\n",
-            platform::tr("level {1}: path {2} is cut at the {3}-node table's end",
-                         {std::to_string(_current_level), std::to_string(s_pathCount), std::to_string(kMaxNodes)})
-                .c_str());
+        std::fprintf(stderr, "quendrax: %s\n",
+                     base::tr("level {1}: path {2} is cut at the {3}-node table's end",
+                              {std::to_string(_current_level), std::to_string(s_pathCount), std::to_string(kMaxNodes)})
+                         .c_str());
     s_pathLength[s_pathCount++] = s_currentPathLength;
     s_currentPathLength = -1;
 }

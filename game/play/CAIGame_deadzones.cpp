@@ -62,10 +62,10 @@ void CAIGame::SetDeadZoneField(int zone, int field, int value)
 void CAIGame::AddDeadZone(int x, int y, int w, int h, int startInactive, int editorId, bool enabled)
 {
     if (s_deadZoneCount >= kMaxZones) {
-        std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: more than {2} dead zones",
-                                  {std::to_string(_current_level), std::to_string(kMaxZones)})
-                         .c_str());
+        std::fprintf(
+            stderr, "quendrax: %s\n",
+            base::tr("level {1}: more than {2} dead zones", {std::to_string(_current_level), std::to_string(kMaxZones)})
+                .c_str());
         return;
     }
     const int z = s_deadZoneCount++;

@@ -31,8 +31,8 @@ void addModifier(int x, int y, const int* p, int sprite)
 {
     if (CAIGame::s_ballModifierCount >= CAIGame::kMaxBallModifiers || CAIGame::s_ballModifierCount < 0) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: more than {2} ball modifiers",
-                                  {std::to_string(CAIGame::_current_level), std::to_string(CAIGame::kMaxBallModifiers)})
+                     base::tr("level {1}: more than {2} ball modifiers",
+                              {std::to_string(CAIGame::_current_level), std::to_string(CAIGame::kMaxBallModifiers)})
                          .c_str());
         return;
     }
@@ -115,8 +115,8 @@ void CAIGame::ReadTurboInformations(const uint8_t* b, int o)
     // Twelve directions exist; another is a broken record.
     if (direction >= 12) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: the turbo at byte {2} has direction {3}, not 0-11",
-                                  {std::to_string(_current_level), std::to_string(o), std::to_string(direction)})
+                     base::tr("level {1}: the turbo at byte {2} has direction {3}, not 0-11",
+                              {std::to_string(_current_level), std::to_string(o), std::to_string(direction)})
                          .c_str());
         return;
     }

@@ -50,15 +50,15 @@ int CAIGame::AddNewMovableStructure(int x, int y, const int* params)
 {
     if (!params || params[0] < 0 || params[0] > CAIObject::ST_MINI_MAP) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: a structure of type {2} is dropped",
-                                  {std::to_string(_current_level), std::to_string(params ? params[0] : -1)})
+                     base::tr("level {1}: a structure of type {2} is dropped",
+                              {std::to_string(_current_level), std::to_string(params ? params[0] : -1)})
                          .c_str());
         return -1;
     }
     if (_num_movables >= s_maxMovableStructures || _num_movables >= _movables_instance.length) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: the structure table is full ({2})",
-                                  {std::to_string(_current_level), std::to_string(s_maxMovableStructures)})
+                     base::tr("level {1}: the structure table is full ({2})",
+                              {std::to_string(_current_level), std::to_string(s_maxMovableStructures)})
                          .c_str());
         return -1;
     }

@@ -18,8 +18,8 @@ int CAIGame::AddTriggerUnits(int x, int y, const int* parameters, int sprite)
 {
     if (s_triggerCount >= kMaxTriggers) {
         std::fprintf(stderr, "quendrax: %s\n",
-                     platform::tr("level {1}: more than {2} triggers",
-                                  {std::to_string(_current_level), std::to_string(kMaxTriggers)})
+                     base::tr("level {1}: more than {2} triggers",
+                              {std::to_string(_current_level), std::to_string(kMaxTriggers)})
                          .c_str());
         return -1;
     }

@@ -33,12 +33,12 @@ TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNothingBeside)
     const std::string f = dir.file("keys.cfg");
     // A temporary left longer by a killed run of the same process id must not bleed into the
     // next file.
-    dir.write(fs::path(platform::temporaryPathOf(f)).filename().string(),
+    dir.write(fs::path(base::temporaryPathOf(f)).filename().string(),
               "left behind by a run that was killed, longer than any content\n");
     for (const std::string& bytes :
          {std::string("first\n"), std::string("second, longer\n"), std::string(), std::string("\0\xff\n", 3)}) {
-        platform::WriteFailure failure;
-        ASSERT_TRUE(platform::writeFileAtomically(f, bytes, &failure)) << failure.line;
+        base::WriteFailure failure;
+        ASSERT_TRUE(base::writeFileAtomically(f, bytes, &failure)) << failure.line;
         EXPECT_EQ(test::readFile(f), bytes);
         EXPECT_EQ(entries(dir.path()), 1u);
     }
@@ -49,7 +49,7 @@ TEST(AtomicFile, WrittenPieceByPieceTheNameAppearsOnlyAtTheCommit)
     test::TempDir dir;
     const std::string f = dir.write("scores.txt", "old\n");
     {
-        platform::AtomicFile file(f);
+        base::AtomicFile file(f);
         ASSERT_TRUE(file.write("new "));
         ASSERT_TRUE(file.write("bytes\n"));
         EXPECT_EQ(test::readFile(f), "old\n");
@@ -58,7 +58,7 @@ TEST(AtomicFile, WrittenPieceByPieceTheNameAppearsOnlyAtTheCommit)
     }
     EXPECT_EQ(test::readFile(f), "new bytes\n");
     {
-        platform::AtomicFile abandoned(f);  // never committed: as if nothing was asked
+        base::AtomicFile abandoned(f);  // never committed: as if nothing was asked
         ASSERT_TRUE(abandoned.write("half"));
     }
     EXPECT_EQ(test::readFile(f), "new bytes\n");
@@ -69,7 +69,7 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
 {
     test::TempDir dir;
     const std::string f = dir.write("window.cfg", "good\n");
-    const std::string tmp = platform::temporaryPathOf(f);
+    const std::string tmp = base::temporaryPathOf(f);
     fs::create_directories(dir.path() / "taken" / "inside");  // a folder that is not empty is never replaced
     const struct {
         const char* why;
@@ -84,15 +84,15 @@ TEST(AtomicFile, AFailedWriteKeepsTheOldFileAndSaysWhy)
         // A FIFO without a reader answers at once: a write never waits for one.
         {"a FIFO in the way", f, [&] { ::mkfifo(tmp.c_str(), 0644); }, ENXIO, tmp},
         {"a folder that is missing", dir.file("missing/window.cfg"), [] {}, ENOENT,
-         platform::temporaryPathOf(dir.file("missing/window.cfg"))},
+         base::temporaryPathOf(dir.file("missing/window.cfg"))},
         {"a name that is a folder", dir.file("taken"), [] {}, 0, dir.file("taken")},
         {"no name", dir.path().string() + "/", [] {}, EISDIR, dir.path().string() + "/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         c.block();
-        platform::WriteFailure failure;
-        EXPECT_FALSE(platform::writeFileAtomically(c.target, "bad\n", &failure));
+        base::WriteFailure failure;
+        EXPECT_FALSE(base::writeFileAtomically(c.target, "bad\n", &failure));
         if (c.error != 0) {
             EXPECT_EQ(failure.error, c.error) << failure.line;
         }
@@ -193,8 +193,8 @@ TEST(AtomicFile, ANameThatIsASymbolicLinkStaysOneAndItsFileTakesTheBytes)
         std::vector<fs::path> before;
         for (const auto& e : fs::recursive_directory_iterator(dir.path()))
             before.push_back(e.path());
-        platform::WriteFailure failure;
-        const bool written = platform::writeFileAtomically(name.string(), "new\n", &failure);
+        base::WriteFailure failure;
+        const bool written = base::writeFileAtomically(name.string(), "new\n", &failure);
         EXPECT_EQ(written, !target.empty()) << failure.line;
         if (link) {
             EXPECT_TRUE(fs::is_symlink(name)) << "the link stays";
@@ -234,7 +234,7 @@ TEST(AtomicFile, TwoProcessesSavingOneFileNeverMixTheirBytes)
     const std::string f = dir.file("keys.cfg");
     const size_t size = 256 * 1024;
     const std::string bytes[2] = {std::string(size, 'a'), std::string(size, 'b')};
-    ASSERT_TRUE(platform::writeFileAtomically(f, bytes[0]));
+    ASSERT_TRUE(base::writeFileAtomically(f, bytes[0]));
     pid_t children[2];
     for (int c = 0; c < 2; ++c) {
         children[c] = ::fork();
@@ -242,7 +242,7 @@ TEST(AtomicFile, TwoProcessesSavingOneFileNeverMixTheirBytes)
         if (children[c] == 0) {
             int failed = 0;
             for (int i = 0; i < 60; ++i)
-                failed += platform::writeFileAtomically(f, bytes[c]) ? 0 : 1;
+                failed += base::writeFileAtomically(f, bytes[c]) ? 0 : 1;
             ::_exit(failed == 0 ? 0 : 1);
         }
     }
@@ -290,7 +290,7 @@ TEST(AtomicFile, ALeftoverIsATemporaryOfAProcessThatIsGone)
         {"keys.cfg", true, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::leftoverOf(c.name, c.ownToo), c.leftoverOf) << c.name << (c.ownToo ? " (own too)" : "");
+        EXPECT_EQ(base::leftoverOf(c.name, c.ownToo), c.leftoverOf) << c.name << (c.ownToo ? " (own too)" : "");
 }
 
 TEST(AtomicFile, AFileSizeLimitKeepsTheOldFile)
@@ -299,8 +299,8 @@ TEST(AtomicFile, AFileSizeLimitKeepsTheOldFile)
     const std::string f = dir.write("scores.txt", "1200 /x/a.level\n");
     const std::string bytes(100, 'x');
     const int error = test::withFileSizeLimit(8, [&] {
-        platform::WriteFailure failure;
-        return platform::writeFileAtomically(f, bytes, &failure) ? 0 : failure.error;
+        base::WriteFailure failure;
+        return base::writeFileAtomically(f, bytes, &failure) ? 0 : failure.error;
     });
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(test::readFile(f), "1200 /x/a.level\n");
@@ -331,15 +331,15 @@ TEST(TerminalText, ControlCharactersAndBrokenBytesAreEscaped)
         {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},   // past U+10FFFF
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::terminalText(c.in), c.out) << c.out;
+        EXPECT_EQ(base::terminalText(c.in), c.out) << c.out;
 }
 
 TEST(AtomicFile, TheFailureLineShowsThePathEscaped)
 {
     test::TempDir dir;
     const std::string f = dir.file("missing/\x1b[31mred\n.cfg");
-    platform::WriteFailure failure;
-    ASSERT_FALSE(platform::writeFileAtomically(f, "x", &failure));
+    base::WriteFailure failure;
+    ASSERT_FALSE(base::writeFileAtomically(f, "x", &failure));
     EXPECT_EQ(failure.line.find('\x1b'), std::string::npos) << failure.line;
     EXPECT_EQ(failure.line.find('\n'), std::string::npos) << failure.line;
     EXPECT_NE(failure.line.find("\\x1b[31mred\\x0a.cfg.tmp"), std::string::npos) << failure.line;

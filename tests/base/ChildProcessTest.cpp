@@ -18,19 +18,19 @@
 
 namespace {
 
-platform::ChildSpec shell(const std::string& script)
+base::ChildSpec shell(const std::string& script)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = "/bin/sh";
     spec.args = {"-c", script};
     spec.lines = true;
     return spec;
 }
 
-std::vector<std::string> linesOf(const platform::ChildSpec& spec, platform::ChildResult* result = nullptr)
+std::vector<std::string> linesOf(const base::ChildSpec& spec, base::ChildResult* result = nullptr)
 {
     std::vector<std::string> lines;
-    const platform::ChildResult r = platform::runChild(spec, [&](const std::string& line) {
+    const base::ChildResult r = base::runChild(spec, [&](const std::string& line) {
         lines.push_back(line);
         return true;
     });
@@ -47,7 +47,7 @@ TEST(ChildProcess, TheChildHasItsOwnEnvironmentFolderAndOutputs)
     setenv("QUENDRAX_CHILD_KEPT", "kept", 1);
     setenv("QUENDRAX_CHILD_REPLACED", "ours", 1);
     setenv("QUENDRAX_CHILD_UNSET", "ours", 1);
-    platform::ChildSpec spec = shell(
+    base::ChildSpec spec = shell(
         "echo \"$QUENDRAX_CHILD_KEPT $QUENDRAX_CHILD_REPLACED ${QUENDRAX_CHILD_UNSET-none}\" >&3; pwd >&3; "
         "printf 'no newline' >&3; echo to-out; echo to-err >&2; exit 7");
     spec.env = {"QUENDRAX_CHILD_REPLACED=theirs"};
@@ -55,7 +55,7 @@ TEST(ChildProcess, TheChildHasItsOwnEnvironmentFolderAndOutputs)
     spec.folder = dir.path().string();
     spec.outFile = dir.file("out.txt");
     spec.errFile = dir.file("err.txt");
-    platform::ChildResult r;
+    base::ChildResult r;
     const std::vector<std::string> lines = linesOf(spec, &r);
     unsetenv("QUENDRAX_CHILD_KEPT");
     unsetenv("QUENDRAX_CHILD_REPLACED");
@@ -78,24 +78,24 @@ TEST(ChildProcess, TheLastOfANameAnEnvironmentOfItsOwnAndOneFileForBoth)
 {
     test::TempDir dir;
     setenv("QUENDRAX_CHILD_KEPT", "kept", 1);
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = "/usr/bin/env";  // prints the environment as it was handed over
     spec.env = {"QUENDRAX_CHILD_TWICE=first", "QUENDRAX_CHILD_TWICE=second"};
     spec.outFile = dir.file("env.txt");
-    ASSERT_TRUE(platform::runChild(spec).started);
+    ASSERT_TRUE(base::runChild(spec).started);
     const std::string inherited = test::readFile(spec.outFile);
     EXPECT_NE(inherited.find("QUENDRAX_CHILD_KEPT=kept\n"), std::string::npos);
     EXPECT_NE(inherited.find("QUENDRAX_CHILD_TWICE=second\n"), std::string::npos) << inherited;
     EXPECT_EQ(inherited.find("QUENDRAX_CHILD_TWICE=first"), std::string::npos) << inherited;
 
     spec.inherit = false;
-    ASSERT_TRUE(platform::runChild(spec).started);
+    ASSERT_TRUE(base::runChild(spec).started);
     EXPECT_EQ(test::readFile(spec.outFile), "QUENDRAX_CHILD_TWICE=second\n");
     unsetenv("QUENDRAX_CHILD_KEPT");
 
     spec = shell("echo out; echo err >&2; echo out again");
     spec.outFile = spec.errFile = dir.file("both.txt");
-    ASSERT_TRUE(platform::runChild(spec).started);
+    ASSERT_TRUE(base::runChild(spec).started);
     EXPECT_EQ(test::readFile(spec.outFile), "out\nerr\nout again\n");
 }
 
@@ -121,8 +121,7 @@ TEST(ChildProcess, StoppedByTheReaderTheCancelOrTheCap)
     const std::string endless = "while :; do echo tick >&3; sleep 0.01; done";
     {
         int seen = 0;
-        const platform::ChildResult r =
-            platform::runChild(shell(endless), [&](const std::string&) { return ++seen < 3; });
+        const base::ChildResult r = base::runChild(shell(endless), [&](const std::string&) { return ++seen < 3; });
         EXPECT_EQ(seen, 3);
         EXPECT_TRUE(r.stopped);
         EXPECT_FALSE(r.timedOut);
@@ -131,15 +130,15 @@ TEST(ChildProcess, StoppedByTheReaderTheCancelOrTheCap)
     }
     {
         std::atomic<bool> cancel{true};
-        const platform::ChildResult r = platform::runChild(shell(endless), {}, &cancel);
+        const base::ChildResult r = base::runChild(shell(endless), {}, &cancel);
         EXPECT_TRUE(r.stopped);
         EXPECT_FALSE(r.timedOut);
     }
     {
-        platform::ChildSpec silent = shell("exec sleep 100");
+        base::ChildSpec silent = shell("exec sleep 100");
         silent.lines = false;
         silent.wallSeconds = 0.001;  // passed before the child could ever end by itself
-        const platform::ChildResult r = platform::runChild(silent);
+        const base::ChildResult r = base::runChild(silent);
         EXPECT_TRUE(r.stopped);
         EXPECT_TRUE(r.timedOut);
         EXPECT_EQ(r.signal, SIGKILL);
@@ -148,9 +147,9 @@ TEST(ChildProcess, StoppedByTheReaderTheCancelOrTheCap)
 
 TEST(ChildProcess, AProgramThatCannotStartSaysWhy)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = "/nonexistent/quendrax";
-    const platform::ChildResult r = platform::runChild(spec);
+    const base::ChildResult r = base::runChild(spec);
     EXPECT_FALSE(r.started);
     EXPECT_NE(r.error.find("/nonexistent/quendrax"), std::string::npos) << r.error;
 }
@@ -172,7 +171,7 @@ TEST(ChildProcess, TheTemporaryFolderFollowsTmpdir)
             setenv("TMPDIR", c.tmpdir, 1);
         else
             unsetenv("TMPDIR");
-        EXPECT_EQ(platform::temporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
+        EXPECT_EQ(base::temporaryFolder(), c.folder) << (c.tmpdir ? c.tmpdir : "(unset)");
     }
     if (saved)
         setenv("TMPDIR", old.c_str(), 1);

@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ReadFailure;
+using base::ReadFailure;
 
 TEST(SmallFile, ReadsRegularFilesWholeAndRefusesEverythingElseAtOnce)
 {
@@ -50,7 +50,7 @@ TEST(SmallFile, ReadsRegularFilesWholeAndRefusesEverythingElseAtOnce)
         SCOPED_TRACE(c.why);
         std::string out = "stale";
         ReadFailure failure;
-        EXPECT_EQ(platform::readSmallFile(c.path, c.limit, out, &failure), c.read) << failure.reason;
+        EXPECT_EQ(base::readSmallFile(c.path, c.limit, out, &failure), c.read) << failure.reason;
         EXPECT_EQ(out, c.bytes);
         if (!c.read) {
             EXPECT_EQ(failure.kind, c.kind) << failure.reason;
@@ -67,12 +67,12 @@ TEST(SmallFile, TheStartOfAnyRegularFile)
     const std::string fifo = dir.file("wzt5.sav.damaged-2");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::string out;
-    ASSERT_TRUE(platform::readFileStart(f, 2000, out));
+    ASSERT_TRUE(base::readFileStart(f, 2000, out));
     EXPECT_EQ(out, std::string(2000, 'x'));
-    ASSERT_TRUE(platform::readFileStart(dir.write("short", "abc"), 2000, out));
+    ASSERT_TRUE(base::readFileStart(dir.write("short", "abc"), 2000, out));
     EXPECT_EQ(out, "abc");
     ReadFailure failure;
-    EXPECT_FALSE(platform::readFileStart(fifo, 2000, out, &failure));
+    EXPECT_FALSE(base::readFileStart(fifo, 2000, out, &failure));
     EXPECT_EQ(failure.kind, ReadFailure::NotRegular);
     EXPECT_EQ(out, "");
 }

@@ -66,8 +66,8 @@ TEST(TerminalLanguage, PlaceholdersAreFilledWhereverTheTextPutsThem)
         {"{1}", {""}, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::tr(c.text, c.args), c.want) << c.text;
-    EXPECT_EQ(platform::gameText(6, "Yes"), "Yes");
+        EXPECT_EQ(base::tr(c.text, c.args), c.want) << c.text;
+    EXPECT_EQ(base::gameText(6, "Yes"), "Yes");
 }
 
 TEST(TerminalLanguage, TheShippedCatalogueTranslatesTerminalLinesAndGameTexts)
@@ -76,25 +76,24 @@ TEST(TerminalLanguage, TheShippedCatalogueTranslatesTerminalLinesAndGameTexts)
     ASSERT_TRUE(compileCatalogue(dir, "fr"));
     {
         CatalogueLanguage french((dir.path() / "locale").string(), "fr");
-        EXPECT_EQ(platform::tr("unknown option '{1}'", {"--fast"}), "option inconnue '--fast'");
-        EXPECT_EQ(
-            platform::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
-                         {"A", "B", "C", "D"}),
-            "une sauvegarde dans A et une dans B\u00a0: celle qui a le plus de progression est gardée comme C, "
-            "l'autre comme D");
+        EXPECT_EQ(base::tr("unknown option '{1}'", {"--fast"}), "option inconnue '--fast'");
+        EXPECT_EQ(base::tr("a save in {1} and one in {2}: the one with more progress is kept as {3}, the other as {4}",
+                           {"A", "B", "C", "D"}),
+                  "une sauvegarde dans A et une dans B\u00a0: celle qui a le plus de progression est gardée comme C, "
+                  "l'autre comme D");
         // A game text by its id, the catalogue's context; the same English under another id is not it.
-        EXPECT_EQ(platform::gameText(6, "Yes"), "Oui");
-        EXPECT_EQ(platform::gameText(7, "No"), "Non");
-        EXPECT_EQ(platform::gameText(7, "Yes"), "Yes");
+        EXPECT_EQ(base::gameText(6, "Yes"), "Oui");
+        EXPECT_EQ(base::gameText(7, "No"), "Non");
+        EXPECT_EQ(base::gameText(7, "Yes"), "Yes");
         // A game text is no terminal line, nor the other way round.
-        EXPECT_EQ(platform::tr("Yes"), "Yes");
-        EXPECT_EQ(platform::gameText(0, "unknown option '{1}'"), "unknown option '{1}'");
-        EXPECT_EQ(platform::tr("a line no catalogue has {1}", {"x"}), "a line no catalogue has x");
+        EXPECT_EQ(base::tr("Yes"), "Yes");
+        EXPECT_EQ(base::gameText(0, "unknown option '{1}'"), "unknown option '{1}'");
+        EXPECT_EQ(base::tr("a line no catalogue has {1}", {"x"}), "a line no catalogue has x");
     }
     {
         CatalogueLanguage missing((dir.path() / "locale").string(), "de");  // no German catalogue there
-        EXPECT_EQ(platform::tr("unknown option '{1}'", {"--fast"}), "unknown option '--fast'");
-        EXPECT_EQ(platform::gameText(6, "Yes"), "Yes");
+        EXPECT_EQ(base::tr("unknown option '{1}'", {"--fast"}), "unknown option '--fast'");
+        EXPECT_EQ(base::gameText(6, "Yes"), "Yes");
     }
 }
 
@@ -104,9 +103,9 @@ TEST(TerminalLanguage, TheBuildTreesCatalogueFolderComesBeforeTheInstalledOne)
     std::filesystem::create_directories(dir.path() / "build/bin");
     std::filesystem::create_directories(dir.path() / "build/locale");
     std::filesystem::create_directories(dir.path() / "usr/games");
-    EXPECT_EQ(platform::terminalLocaleFolder((dir.path() / "build/bin/quendrax").string()),
+    EXPECT_EQ(base::terminalLocaleFolder((dir.path() / "build/bin/quendrax").string()),
               (dir.path() / "build/locale").string());
-    EXPECT_EQ(platform::terminalLocaleFolder((dir.path() / "usr/games/quendrax").string()),
+    EXPECT_EQ(base::terminalLocaleFolder((dir.path() / "usr/games/quendrax").string()),
               (dir.path() / "usr/share/locale").string());
 }
 
@@ -134,10 +133,10 @@ TEST(TerminalLanguage, TheSystemsReasonsComeInThePlayersScriptAndNumbersStayC)
             for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LANGUAGE"})
                 unsetenv(name);
             setenv("LANG", c.lang, 1);
-            platform::startTerminalLanguage("/nowhere/bin/quendrax");
+            base::startTerminalLanguage("/nowhere/bin/quendrax");
             char number[32];
             std::snprintf(number, sizeof number, "%.1f", 2.5);
-            const std::string said = platform::systemReason(ENOTDIR) + "|" + number + "|" +
+            const std::string said = base::systemReason(ENOTDIR) + "|" + number + "|" +
                                      std::setlocale(LC_NUMERIC, nullptr) + "|" + std::setlocale(LC_CTYPE, nullptr) +
                                      "|" + std::to_string(std::atof("0.5") == 0.5);
             const ssize_t wrote = write(pipeFds[1], said.data(), said.size());

@@ -8,9 +8,9 @@
 
 namespace {
 
-using platform::utf8::Append;
-using platform::utf8::Next;
-using platform::utf8::Size;
+using base::utf8::Append;
+using base::utf8::Next;
+using base::utf8::Size;
 
 TEST(Utf8, NextReadsOneWellFormedSequence)
 {
@@ -53,7 +53,7 @@ TEST(Utf8, NextReadsOneWellFormedSequence)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const platform::utf8::Char got = Next(c.bytes);
+        const base::utf8::Char got = Next(c.bytes);
         EXPECT_EQ(got.length, c.length);
         if (c.length > 0) {
             EXPECT_EQ(got.code, c.code);
@@ -69,7 +69,7 @@ TEST(Utf8, AppendWritesWhatNextReadsBack)
         std::string bytes = "x";
         ASSERT_TRUE(Append(bytes, code));
         EXPECT_EQ(bytes.size(), 1 + Size(code));
-        const platform::utf8::Char back = Next(std::string_view(bytes).substr(1));
+        const base::utf8::Char back = Next(std::string_view(bytes).substr(1));
         EXPECT_EQ(back.code, code);
         EXPECT_EQ(back.length, Size(code));
     }

@@ -38,7 +38,7 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
                     const std::string& args = "")
 {
     std::ofstream(dir / "script.txt") << script;
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_GAME;
     spec.args = words(args);
     spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null"};
@@ -51,7 +51,7 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
     spec.outFile = (dir / "out.txt").string();
     spec.errFile = (dir / "err.txt").string();
     spec.wallSeconds = runGuardSeconds();
-    const platform::ChildResult child = platform::runChild(spec);
+    const base::ChildResult child = base::runChild(spec);
     GameRun r;
     r.signalled = !child.started || child.signalled || child.timedOut;
     r.status = child.status;

@@ -31,9 +31,9 @@ namespace {
 
 // The installed program started headless and silent in `run` (its outputs there too), with HOME
 // at `home`, in the C.UTF-8 locale and no LANGUAGE.
-platform::ChildSpec installedRun(const std::string& program, const fs::path& run, const fs::path& home)
+base::ChildSpec installedRun(const std::string& program, const fs::path& run, const fs::path& home)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = program;
     spec.env = {"LC_ALL=C.UTF-8", "HOME=" + home.string(), "QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null"};
     spec.unset = {"LANGUAGE"};
@@ -118,11 +118,11 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     std::ofstream(run / "data/wzt5.sav") << "";  // an empty save: the game starts a fresh one
     std::ofstream(run / "script.txt") << "300 touch 0 300 512\n302 release 0 300 512\n500 exit\n";
     const std::string installed = (usr / "games/quendrax").string();
-    platform::ChildSpec game = installedRun(installed, run, home);
+    base::ChildSpec game = installedRun(installed, run, home);
     game.env.push_back("XDG_DATA_HOME=" + (home / "xdg").string());
     game.env.push_back("QUENDRAX_SCRIPT=script.txt");
     game.env.push_back("QUENDRAX_TRACE=trace.txt");
-    const platform::ChildResult played = platform::runChild(game);
+    const base::ChildResult played = base::runChild(game);
     ASSERT_TRUE(played.started && !played.signalled && !played.timedOut && played.status == 0)
         << test::howItEnded(played) << "\n"
         << test::readFile((run / "err.txt").string());
@@ -143,18 +143,18 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 
     // --help and --version answer without starting anything.
-    platform::ChildSpec help;
+    base::ChildSpec help;
     help.program = installed;
     help.args = {"--help"};
     help.outFile = dir.file("help.txt");
     help.wallSeconds = test::runGuardSeconds();
-    EXPECT_EQ(platform::runChild(help).status, 0);
+    EXPECT_EQ(base::runChild(help).status, 0);
     EXPECT_NE(test::readFile(dir.file("help.txt")).find("--fullscreen"), std::string::npos);
     // in the player's language, from the installed catalogues.
     help.inherit = false;
     help.env = test::bareEnvironment();
     help.env.push_back("LANG=de_DE.UTF-8");
-    EXPECT_EQ(platform::runChild(help).status, 0);
+    EXPECT_EQ(base::runChild(help).status, 0);
     EXPECT_EQ(test::readFile(dir.file("help.txt")).rfind("Aufruf: quendrax", 0), 0u)
         << test::readFile(dir.file("help.txt"));
 
@@ -206,9 +206,9 @@ TEST(Install, TheInstalledGameFindsItsDataAndSavesUnderXdgDataHome)
     };
     for (const auto& c : missing) {
         SCOPED_TRACE(c.args);
-        platform::ChildSpec bare = installedRun(installed, run, home);
+        base::ChildSpec bare = installedRun(installed, run, home);
         bare.args = test::words(c.args);
-        const platform::ChildResult ended = platform::runChild(bare);
+        const base::ChildResult ended = base::runChild(bare);
         ASSERT_TRUE(ended.started && !ended.signalled && !ended.timedOut) << test::howItEnded(ended);
         EXPECT_EQ(ended.status, 1);
         EXPECT_EQ(test::readFile((run / "err.txt").string()), c.err);

@@ -263,10 +263,10 @@ int countOf(const std::string& text, const std::string& what)
 
 // `program args` run in `folder` with nothing of this environment but PATH and `env` (as under
 // `env -i`); its outputs in `folder`/out.txt and err.txt.
-platform::ChildResult runBare(const fs::path& folder, const std::vector<std::string>& env, const std::string& program,
-                              const std::vector<std::string>& args)
+base::ChildResult runBare(const fs::path& folder, const std::vector<std::string>& env, const std::string& program,
+                          const std::vector<std::string>& args)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = program;
     spec.args = args;
     spec.inherit = false;
@@ -277,10 +277,10 @@ platform::ChildResult runBare(const fs::path& folder, const std::vector<std::str
     spec.outFile = (folder / "out.txt").string();
     spec.errFile = (folder / "err.txt").string();
     spec.wallSeconds = test::runGuardSeconds();
-    return platform::runChild(spec);
+    return base::runChild(spec);
 }
 
-bool endedWell(const platform::ChildResult& run)
+bool endedWell(const base::ChildResult& run)
 {
     return run.started && !run.signalled && !run.timedOut && run.status == 0;
 }
@@ -288,7 +288,7 @@ bool endedWell(const platform::ChildResult& run)
 std::string helpIn(const std::string& env)
 {
     test::TempDir dir;
-    const platform::ChildResult run = runBare(dir.path(), test::words(env), QUENDRAX_GAME, {"--help"});
+    const base::ChildResult run = runBare(dir.path(), test::words(env), QUENDRAX_GAME, {"--help"});
     return endedWell(run) ? test::readFile(dir.file("out.txt")) : std::string();
 }
 
@@ -372,7 +372,7 @@ TEST(KeyWords, TheReadmesPlayLineRunsAsWritten)
     fs::create_directory_symlink(fs::path(root) / "app", top / "run/app");
     fs::create_directories(top / "home");
     std::ofstream(top / "script.txt") << "600 exit\n";
-    const platform::ChildResult run = runBare(
+    const base::ChildResult run = runBare(
         top,
         {"HOME=" + (top / "home").string(), "QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_DRAW=off",
          "QUENDRAX_SCRIPT=" + (top / "script.txt").string(), "QUENDRAX_TRACE=" + (top / "trace.txt").string()},

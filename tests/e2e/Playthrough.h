@@ -192,7 +192,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     Playthrough out;
     std::ofstream(dir / "script.txt") << script;
     const std::string err = (dir / "err.txt").string();
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_GAME;
     spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_SCRIPT=" + (dir / "script.txt").string(),
                 "QUENDRAX_TRACE=/dev/fd/3", "LP_NUM_THREADS=1"};  // runs go side by side, one a core
@@ -202,7 +202,7 @@ inline Playthrough playLevels(const std::filesystem::path& dir, const std::strin
     spec.lines = true;
     spec.wallSeconds = runGuardSeconds() * 10;  // a level may play its 60,000 frames
     TraceReader reader(out, levels);
-    const platform::ChildResult child = platform::runChild(spec, [&](const std::string& line) {
+    const base::ChildResult child = base::runChild(spec, [&](const std::string& line) {
         reader.feed(line);
         return !reader.stopped();
     });

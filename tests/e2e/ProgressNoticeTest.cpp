@@ -295,7 +295,7 @@ TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
     ASSERT_TRUE(formats::save::WriteFile((dir.path() / "xdg/quendrax/wzt5.sav").string(), newer));
     const std::string shot = dir.file("conflict.png");
     std::ofstream(dir.path() / "script.txt") << "150 shot " << shot << "\n200 exit\n";
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_GAME;
     spec.args = {"--data", dir.file("game")};
     spec.env = {"QUENDRAX_VIDEO=headless",
@@ -310,7 +310,7 @@ TEST(E2EProgressNotice, TwoSavesMeetAndThePlayerIsToldWhichIsKept)
     spec.outFile = dir.file("out.txt");
     spec.errFile = dir.file("err.txt");
     spec.wallSeconds = test::runGuardSeconds();
-    const platform::ChildResult game = platform::runChild(spec);
+    const base::ChildResult game = base::runChild(spec);
     ASSERT_TRUE(game.started && !game.signalled && !game.timedOut && game.status == 0)
         << test::howItEnded(game) << "\n"
         << test::readFile(dir.file("err.txt"));

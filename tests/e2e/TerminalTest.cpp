@@ -54,7 +54,7 @@ struct Said {
 Said runBare(const fs::path& folder, const fs::path& home, const std::string& env, const std::string& args,
              const fs::path& logs, const std::string& program = QUENDRAX_GAME)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = program;
     spec.args = test::words(args);
     spec.inherit = false;
@@ -67,7 +67,7 @@ Said runBare(const fs::path& folder, const fs::path& home, const std::string& en
     spec.outFile = (logs / "out.txt").string();
     spec.errFile = (logs / "err.txt").string();
     spec.wallSeconds = test::runGuardSeconds();
-    const platform::ChildResult run = platform::runChild(spec);
+    const base::ChildResult run = base::runChild(spec);
     Said s;
     s.status = run.started && !run.signalled && !run.timedOut ? run.status : -1;
     s.out = test::readFile(spec.outFile);

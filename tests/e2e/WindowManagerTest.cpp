@@ -130,9 +130,9 @@ bool awaitManager(Display* x)
 }
 
 // The game in a window on `display`, its script in `dir`, its trace's lines read as it writes them.
-platform::ChildSpec windowedGame(const std::string& display, const std::filesystem::path& dir)
+base::ChildSpec windowedGame(const std::string& display, const std::filesystem::path& dir)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_GAME;
     spec.env = {"DISPLAY=" + display,
                 "SDL_VIDEODRIVER=x11",
@@ -148,7 +148,7 @@ platform::ChildSpec windowedGame(const std::string& display, const std::filesyst
     return spec;
 }
 
-bool endedWell(const platform::ChildResult& r, int status)
+bool endedWell(const base::ChildResult& r, int status)
 {
     return r.started && !r.signalled && !r.timedOut && r.status == status;
 }
@@ -183,8 +183,8 @@ void fourStarts(const std::string& remembered, const std::string& firstLines, co
         std::ofstream(dir.path() / "script.txt") << (start == 1 ? firstLines : "") << "200 test follow off\n";
         Placed p;
         bool looked = false;
-        const platform::ChildResult game =
-            platform::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
+        const base::ChildResult game =
+            base::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
                 if (!looked && line.find("test follow off") != std::string::npos) {
                     looked = true;
                     p = placed(env);
@@ -264,8 +264,8 @@ void takeTheWindowAway(TakenBy how, const char* line)
     Placed p;
     bool playing = false;
     std::chrono::steady_clock::time_point takenAt;
-    const platform::ChildResult game =
-        platform::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
+    const base::ChildResult game =
+        base::runChild(windowedGame(server.display(), dir.path()), [&](const std::string& line) {
             if (!playing && line.find("test follow off") != std::string::npos) {
                 playing = true;
                 p = placed(env);

@@ -32,7 +32,7 @@ SRun runGame(const test::TempDir& dir, const std::string& script, const std::str
     std::ofstream(dir.path() / "app/native/data/manifest.txt") << manifest;
     const std::string scriptPath = dir.write(name + ".script", script);
     const std::string trace = dir.file(name + ".trace"), out = dir.file(name + ".out");
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_GAME;
     spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_DEBUG_LOG=1",
                 "QUENDRAX_SCRIPT=" + scriptPath, "QUENDRAX_TRACE=" + trace};
@@ -40,7 +40,7 @@ SRun runGame(const test::TempDir& dir, const std::string& script, const std::str
     spec.outFile = spec.errFile = out;
     spec.wallSeconds = test::runGuardSeconds();
     SRun run;
-    const platform::ChildResult child = platform::runChild(spec);
+    const base::ChildResult child = base::runChild(spec);
     run.status = child.started && !child.signalled && !child.timedOut ? child.status : -1;
     run.trace = test::readFile(trace);
     run.out = test::readFile(out);

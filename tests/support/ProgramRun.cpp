@@ -74,7 +74,7 @@ std::vector<std::string> words(const std::string& text)
     return out;
 }
 
-std::string howItEnded(const platform::ChildResult& run)
+std::string howItEnded(const base::ChildResult& run)
 {
     if (!run.started)
         return "it could not start: " + run.error;

@@ -26,6 +26,6 @@ std::vector<std::string> bareEnvironment();
 std::vector<std::string> words(const std::string& text);
 
 // How a run that should have ended by itself ended, for a failure's message.
-std::string howItEnded(const platform::ChildResult& run);
+std::string howItEnded(const base::ChildResult& run);
 
 }  // namespace test

@@ -17,7 +17,7 @@ std::string quoted(const std::string& path)
 ToolResult runTool(const std::string& args, const std::string& env, const std::string& folder)
 {
     TempDir dir;
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_TOOL;
     spec.args = words(args);
     spec.env = words(env);
@@ -25,7 +25,7 @@ ToolResult runTool(const std::string& args, const std::string& env, const std::s
     spec.outFile = dir.file("out");
     spec.errFile = dir.file("err");
     spec.wallSeconds = runGuardSeconds();
-    const platform::ChildResult child = platform::runChild(spec);
+    const base::ChildResult child = base::runChild(spec);
     ToolResult r;
     if (child.started && !child.signalled && !child.timedOut)
         r.status = child.status;

@@ -38,7 +38,7 @@ std::string faultLine(const leveltext::Error& fault)
     if (it == texts.end())
         return fault.Text();  // a line of the system's, said as it came
     leveltext::Error said = fault;
-    said.message = leveltext::Fill(platform::gameText(it->id, it->english), fault.args);
+    said.message = leveltext::Fill(base::gameText(it->id, it->english), fault.args);
     return said.Text();
 }
 
@@ -77,7 +77,7 @@ int usage(FILE* out)
     std::map<std::string, const tool::ToolCommand*> sorted;
     for (auto* c = tool::g_commands; c; c = c->next)
         sorted[c->name] = c;
-    std::fprintf(out, "%s\n", platform::tr("usage: quendrax-tool COMMAND [ARGS]").c_str());
+    std::fprintf(out, "%s\n", base::tr("usage: quendrax-tool COMMAND [ARGS]").c_str());
     for (const auto& [name, c] : sorted)
         std::fprintf(out, "  %s %s\n", name.c_str(), c->usage);
     return out == stdout ? 0 : 2;
@@ -94,7 +94,7 @@ std::string ownPath()
 
 int main(int argc, char** argv)
 {
-    platform::startTerminalLanguage(ownPath());
+    base::startTerminalLanguage(ownPath());
     pravik::memory::applyProcessHeapSettings();  // as the game has it
     InstallGame();                               // the level commands run the game's own readers
     if (argc < 2)
@@ -105,6 +105,6 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[1], c->name))
             return c->run(std::span<char* const>(argv + 2, size_t(argc - 2)));
     std::fprintf(stderr, "quendrax-tool: %s\n",
-                 platform::tr("unknown command '{1}' (see quendrax-tool help)", {argv[1]}).c_str());
+                 base::tr("unknown command '{1}' (see quendrax-tool help)", {argv[1]}).c_str());
     return 2;
 }

@@ -26,12 +26,12 @@ namespace {
 std::pair<int, std::string> run(const std::string& tool, const std::vector<std::string>& args)
 {
     test::TempDir said;
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = tool;
     spec.args = args;
     spec.outFile = spec.errFile = said.file("said.txt");
     spec.wallSeconds = test::runGuardSeconds();
-    const platform::ChildResult r = platform::runChild(spec);
+    const base::ChildResult r = base::runChild(spec);
     const bool ended = r.started && !r.signalled && !r.timedOut;
     return {ended ? r.status : -1, test::readFile(spec.outFile) + (r.started ? "" : r.error)};
 }

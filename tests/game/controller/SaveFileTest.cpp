@@ -192,7 +192,7 @@ TEST_F(SaveFile, FirstLaunchWritesAFreshRecord)
     for (int i = 1722; i < 1992; ++i)
         ASSERT_EQ(r[i], 0) << i;
     EXPECT_EQ(CheckSaveSeal(r.data()), ESaveSeal::Sealed);
-    EXPECT_FALSE(std::filesystem::exists(platform::temporaryPathOf(path())));
+    EXPECT_FALSE(std::filesystem::exists(base::temporaryPathOf(path())));
 }
 
 TEST_F(SaveFile, AnotherVersionIsErasedKeepingTheSettingsInMemory)
@@ -394,7 +394,7 @@ TEST_F(SaveFile, SavesAskedInOneFrameLeaveTheNewestCompleteRecord)
     ASSERT_EQ(r.size(), 2000u);
     EXPECT_EQ(CAIGame::ReadLong(r.data(), 24), 5);
     EXPECT_EQ(CAIGame::ReadLong(r.data(), 388), 5);
-    EXPECT_FALSE(std::filesystem::exists(platform::temporaryPathOf(path())));
+    EXPECT_FALSE(std::filesystem::exists(base::temporaryPathOf(path())));
 }
 
 TEST_F(SaveFile, SaveNeverChangesTheWorkingDirectory)
@@ -411,10 +411,10 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldFile)
 {
     put(save::Record(distinctFields()));
     // A folder where the temporary file must go cannot be written.
-    std::filesystem::create_directory(platform::temporaryPathOf(path()));
+    std::filesystem::create_directory(base::temporaryPathOf(path()));
     EXPECT_FALSE(CSaveWriter::WriteAtomically(path(), save::Record(save::Fields{}).data(), 2000));
     EXPECT_EQ(fileBytes(path()), save::Record(distinctFields()));
-    std::filesystem::remove(platform::temporaryPathOf(path()));
+    std::filesystem::remove(base::temporaryPathOf(path()));
     EXPECT_TRUE(CSaveWriter::WriteAtomically(path(), save::Record(save::Fields{}).data(), 2000));
     EXPECT_EQ(fileBytes(path()), save::Record(save::Fields{}));
 }
@@ -775,9 +775,9 @@ TEST_F(SaveFile, TheGameTellsThePlayerWhenProgressIsNotKept)
         const char* line;
     } rows[] = {
         // /dev/full answers every write with ENOSPC, as a full disk does.
-        {"full disk", [&] { std::filesystem::create_symlink("/dev/full", platform::temporaryPathOf(path())); },
+        {"full disk", [&] { std::filesystem::create_symlink("/dev/full", base::temporaryPathOf(path())); },
          platform::Notice::SaveDiskFull, "No space left on device; the save is not written\n"},
-        {"a folder in the way", [&] { std::filesystem::create_directory(platform::temporaryPathOf(path())); },
+        {"a folder in the way", [&] { std::filesystem::create_directory(base::temporaryPathOf(path())); },
          platform::Notice::SaveUnwritable, "Is a directory; the save is not written\n"},
     };
     for (const auto& row : rows) {
@@ -794,7 +794,7 @@ TEST_F(SaveFile, TheGameTellsThePlayerWhenProgressIsNotKept)
         ASSERT_TRUE(platform::takeNotice(cause, detail));
         EXPECT_EQ(cause, row.notice);
         EXPECT_FALSE(platform::takeNotice(cause, detail)) << "once a run";
-        std::filesystem::remove(platform::temporaryPathOf(path()));
+        std::filesystem::remove(base::temporaryPathOf(path()));
     }
     platform::resetNotices();
 }

@@ -101,10 +101,10 @@ TEST_F(DataBuilder, TwoRunsGiveTheSameBytes)
 
 TEST(DataBuilderProgram, RefusesAMissingDirectoryArgument)
 {
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_DATA;
     spec.wallSeconds = test::runGuardSeconds();
-    const platform::ChildResult r = platform::runChild(spec);
+    const base::ChildResult r = base::runChild(spec);
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_FALSE(r.signalled);
     EXPECT_NE(r.status, 0);

@@ -17,12 +17,12 @@ namespace test {
 int runDataBuilder(const std::string& dir, std::string* output)
 {
     TempDir said;
-    platform::ChildSpec spec;
+    base::ChildSpec spec;
     spec.program = QUENDRAX_DATA;
     spec.args = {dir};
     spec.outFile = spec.errFile = said.file("said.txt");
     spec.wallSeconds = runGuardSeconds();
-    const platform::ChildResult child = platform::runChild(spec);
+    const base::ChildResult child = base::runChild(spec);
     if (output)
         *output = readFile(spec.outFile) + (child.started ? "" : child.error + "\n");
     return child.started && !child.signalled && !child.timedOut ? child.status : -1;
