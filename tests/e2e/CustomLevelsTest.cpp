@@ -310,21 +310,6 @@ TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
             fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
 }
 
-}  // namespace
-
-namespace {
-
-// The sample data's save set to `language` (1 French, 6 Japanese, 7 Korean).
-void setLanguage(const fs::path& dir, int language)
-{
-    const fs::path save = dir / "data/wzt5.sav";
-    std::string bytes = test::readFile(save.string());
-    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-    bytes[save_offset::kLanguage] = char(language);
-    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
-    std::ofstream(save, std::ios::binary) << bytes;
-}
-
 TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSaid)
 {
     // A set of two refused levels: freeze bricks without a fire ball (the longest fault, its way
@@ -342,7 +327,7 @@ TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSai
         test::TempDir dir;
         const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
         test::prepareSampleRun(dir.path(), boot);
-        setLanguage(dir.path(), l.language);
+        test::setSaveLanguage(dir.path(), l.language);
         if (HasFatalFailure())
             return;
         std::string frozen = kite(), misspelt = kite();

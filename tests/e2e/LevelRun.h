@@ -276,6 +276,17 @@ inline void prepareSampleRun(const std::filesystem::path& dir, const char* boot)
     bootWithPopupsOff(dir, boot);
 }
 
+// The save under `dir` set to play in `language` (1 French, 6 Japanese, 7 Korean, ...).
+inline void setSaveLanguage(const std::filesystem::path& dir, int language)
+{
+    const std::filesystem::path save = dir / "data/wzt5.sav";
+    std::string bytes = readFile(save.string());
+    ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
+    bytes[save_offset::kLanguage] = char(language);
+    SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
+    std::ofstream(save, std::ios::binary) << bytes;
+}
+
 // The sample data with item `item` of the level pack replaced by the level `text`, over the save
 // of a first boot (the boot reads no level, so it is the sample data's). Fails the calling test
 // (check HasFatalFailure) when the data, the level or the boot fail.

@@ -80,12 +80,8 @@ TEST(TranslatedPictures, CardAndShareCarryEachLanguagesWords)
         fs::create_directories(dir);
         test::prepareSampleRun(dir, kBoot);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        const fs::path save = dir / "data/wzt5.sav";
-        std::string bytes = test::readFile(save.string());
-        ASSERT_EQ(bytes.size(), size_t(kSaveRecordSize));
-        bytes[save_offset::kLanguage] = char(language);
-        SealSaveRecord(reinterpret_cast<unsigned char*>(bytes.data()));
-        std::ofstream(save, std::ios::binary) << bytes;
+        test::setSaveLanguage(dir, language);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
         runs[language] = std::async(std::launch::async, play, dir);
     }
     std::map<int, Outcome> done;
