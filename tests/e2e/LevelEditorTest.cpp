@@ -447,6 +447,15 @@ TEST(E2ELevelEditor, ALevelItCannotReadOpensReadOnlyAndSaveLeavesTheFile)
                       fs::copy_options::overwrite_existing);
 }
 
+// `text` written as the level `name` of the player's own set under `dir`; the set's folder.
+fs::path writePlayersLevel(const fs::path& dir, const std::string& name, const std::string& text)
+{
+    const fs::path folder = dir / kLevel.parent_path();
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return folder;
+}
+
 // A map row of 25 cells: '.' but for the cells given.
 std::string mapRow(std::initializer_list<std::pair<int, char>> cells)
 {
@@ -501,11 +510,7 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     test::prepareSampleRun(dir.path(), kBoot);
     if (HasFatalFailure())
         return;
-    const fs::path folder = dir.path() / kLevel.parent_path();
-    fs::create_directories(folder);
-    {
-        std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
-    }
+    const fs::path folder = writePlayersLevel(dir.path(), "big.level", bigBrickLevel());
     Script s;
     s.editFocusedLevel();
     // By keys, the cursor onto the tall brick's lower cell: framed with the whole brick.
@@ -667,8 +672,6 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
     test::prepareSampleRun(dir.path(), kBoot);
     if (HasFatalFailure())
         return;
-    const fs::path folder = dir.path() / kLevel.parent_path();
-    fs::create_directories(folder);
     std::string clash = "# Clash: a block over a red brick.\nsize 25 34\nlegend B block\nlegend A plain-red\nmap\n";
     for (int row = 0; row < 34; ++row)
         clash += (row == 4   ? mapRow({{5, 'B'}})
@@ -677,9 +680,7 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
                              : std::string(25, '.')) +
                  "\n";
     clash += bigBrickLevel().substr(bigBrickLevel().find("single-racket"));
-    {
-        std::ofstream(folder / "clash.level", std::ios::binary) << clash;
-    }
+    const fs::path folder = writePlayersLevel(dir.path(), "clash.level", clash);
     Script s;
     s.editFocusedLevel();
     s.tap(ButtonRect(level_editor::kSave));
@@ -733,11 +734,7 @@ TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
     test::prepareSampleRun(dir.path(), kBoot);
     if (HasFatalFailure())
         return;
-    const fs::path folder = dir.path() / kLevel.parent_path();
-    fs::create_directories(folder);
-    {
-        std::ofstream(folder / "big.level", std::ios::binary) << bigBrickLevel();
-    }
+    const fs::path folder = writePlayersLevel(dir.path(), "big.level", bigBrickLevel());
     Script s;
     s.editFocusedLevel();
     s.tapCell(3, 12);
