@@ -141,6 +141,8 @@ ChildResult runChild(const ChildSpec& spec, const LineReader& reader, const std:
         return result;
     }
     result.started = true;
+    if (spec.started)
+        spec.started(int(pid));
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(

@@ -25,6 +25,8 @@ struct ChildSpec {
     std::string outFile, errFile;    // its standard output and error ("" for /dev/null; one file when equal)
     bool lines = false;              // descriptor 3 is a pipe whose lines reach the reader
     double wallSeconds = 0;          // the cap on its whole run; 0 for none
+    // Told the child's process id once it runs, before any line is read (to send it a signal).
+    std::function<void(int pid)> started;
 };
 
 struct ChildResult {

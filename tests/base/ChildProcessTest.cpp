@@ -145,6 +145,25 @@ TEST(ChildProcess, StoppedByTheReaderTheCancelOrTheCap)
     }
 }
 
+// The process id comes before any line, and is the child's own: a signal sent to it ends the
+// child, which the result tells.
+TEST(ChildProcess, TheProcessIdComesFirstAndReachesTheChild)
+{
+    base::ChildSpec spec = shell("echo $$ >&3; exec sleep 100");
+    std::vector<std::string> events;
+    spec.started = [&](int pid) { events.push_back("started " + std::to_string(pid)); };
+    const base::ChildResult r = base::runChild(spec, [&](const std::string& line) {
+        events.push_back("line " + line);
+        kill(pid_t(std::atoi(line.c_str())), SIGTERM);
+        return true;
+    });
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].substr(8), events[1].substr(5)) << "the shell's own $$";
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.signalled);
+    EXPECT_EQ(r.signal, SIGTERM);
+}
+
 TEST(ChildProcess, AProgramThatCannotStartSaysWhy)
 {
     base::ChildSpec spec;
