@@ -56,7 +56,7 @@ bool knownChoice(std::string choice)
 {
     int32_t rate = 0;
     splitRate(choice, rate);
-    return choice.empty() || choice == "sdl" || choice == "null" || choice.rfind("wav:", 0) == 0;
+    return choice.empty() || choice == "sdl" || choice == "null" || (choice.rfind("wav:", 0) == 0 && choice.size() > 4);
 }
 
 void sayUnknown(const std::string& choice)

@@ -290,8 +290,8 @@ TEST(Terminal, HelpAndErrorsSpeakThePlayersLanguage)
     EXPECT_EQ(runWith("LANG=de_DE.UTF-8", "--help", (bin / "quendrax").string()).out, english.out);
 }
 
-// An output the program does not have stops the run before it writes anything, the sound's as the
-// picture's: status 2 and one line naming the variable and what it takes, in the player's language.
+// An output the program does not have (a WAV capture without its file among them) stops the run
+// before it writes anything, the sound's as the picture's: status 2 and one line naming the variable and what it takes, in the player's language.
 TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
 {
     std::string why;
@@ -307,6 +307,8 @@ TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
         {"QUENDRAX_VIDEO=bogus", "quendrax: video: " + filled(video, "bogus") + "\n"},
         {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=bogus", "quendrax: sound: " + filled(audio, "bogus") + "\n"},
         {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null@fast", "quendrax: sound: " + filled(audio, "null@fast") + "\n"},
+        {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=wav:", "quendrax: sound: " + filled(audio, "wav:") + "\n"},
+        {"QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=wav:@44100", "quendrax: sound: " + filled(audio, "wav:@44100") + "\n"},
         {"LANG=de_DE.UTF-8 QUENDRAX_VIDEO=bogus", "quendrax: video: " + filled(catalogue("de", video), "bogus") + "\n"},
         {"LANG=de_DE.UTF-8 QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=bogus",
          "quendrax: sound: " + filled(catalogue("de", audio), "bogus") + "\n"},
