@@ -8,6 +8,7 @@
 #include "engine/memory/HeapSettings.h"
 #include "platform/Clock.h"
 #include "platform/EventHub.h"
+#include "platform/QuitSignals.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -21,13 +22,9 @@ namespace {
 
 void systemSleep(unsigned us) { usleep(us); }
 
-// Ends at once after flushing: no static destructor may race the audio threads.
-void systemExit(int status)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
-}
+// Ends at once after flushing: no static destructor may race the audio threads. A quit asked
+// by a signal ends by that signal.
+void systemExit(int status) { platform::endProcess(status); }
 
 ZyGame::SHooks s_hooks = {systemSleep, systemExit};
 

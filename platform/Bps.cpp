@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/EventHub.h"
 #include "platform/Input.h"
+#include "platform/QuitSignals.h"
 #include "platform/ScriptDevices.h"
 #include "platform/ScriptPlayer.h"
 #include "platform/VideoBackend.h"
@@ -50,6 +51,14 @@ void beginTurn()
         g_turnEnded = false;
         Clock::countTurn();
     }
+}
+
+// A quit signal is the navigator's exit, as the window's close button is; held until the game
+// listens for the navigator, so that one coming during the start is not dropped.
+void takeQuitSignal(EventHub& hub)
+{
+    if (hub.requested(kNavigatorDomain) && takeQuitRequest())
+        hub.pushExit();
 }
 
 void takeScriptEvents(EventHub& hub)
@@ -142,6 +151,7 @@ int bps_get_event(bps_event_t** event, int timeout_ms)
     for (;;) {
         if (VideoBackend* video = Video::current())
             video->poll(hub);
+        takeQuitSignal(hub);
         takeScriptEvents(hub);
         if (hub.pop(g_current.event)) {
             *event = &g_current;

@@ -35,6 +35,12 @@ void EventHub::setRequested(int domain, bool on)
         m_requested[domain] = on;
 }
 
+bool EventHub::requested(int domain)
+{
+    std::lock_guard lock(m_mutex);
+    return domain > 0 && domain < 5 && m_requested[domain];
+}
+
 void EventHub::clear()
 {
     std::lock_guard lock(m_mutex);

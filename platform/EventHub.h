@@ -35,6 +35,7 @@ public:
     void push(const HubEvent& event);
     bool pop(HubEvent& out);
     void setRequested(int domain, bool on);
+    bool requested(int domain);
     void clear();  // drops queued events and every request
 
 private:

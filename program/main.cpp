@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/DebugLog.h"
 #include "platform/Pcm.h"
+#include "platform/QuitSignals.h"
 #include "platform/ShaderCache.h"
 #include "base/TerminalText.h"
 #include "platform/WindowIdentity.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         platform::setDebugLog(true);
     // Before any thread (it sets a variable) and long before EGL starts Mesa's cache thread.
     platform::guardShaderCache();
+    // Before SDL starts, which would otherwise catch these signals for a queue only a window reads.
+    platform::catchQuitSignals();
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) {
         std::fprintf(stderr, "quendrax: %s\n", base::tr("the working directory is too long or unreadable").c_str());

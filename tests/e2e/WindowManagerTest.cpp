@@ -9,6 +9,7 @@
 #include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/e2e/SignalRun.h"
 #include "tests/support/Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,41 @@ TEST(WindowManager, AWindowDestroyedByAnotherProgramEndsTheGameCleanly)
 TEST(WindowManager, AConnectionKilledByAnotherProgramEndsTheGameCleanly)
 {
     takeTheWindowAway(TakenBy::KillClient, "the connection to the X server is lost");
+}
+
+// SIGTERM, SIGINT and SIGHUP end a game in a window as its own quit does: its save whole and its
+// window's place written, within two seconds, then by that same signal. (SDL's own handlers once
+// took the first two, and SIGHUP ended the game at once with nothing written.) No window manager
+// is needed: the window's place is written all the same.
+TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
+{
+    if (!test::onPath("Xvfb"))
+        GTEST_SKIP() << "needs Xvfb (deps/debian-packages.txt)";
+    test::Xvfb server("1366x768x24");
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb could not start here";
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    std::ofstream(dir.path() / "script.txt") << "60 test follow off\n";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(dir.path() / "data");
+        const test::SignalledRun run =
+            test::runAndSignal(windowedGame(server.display(), dir.path()), signal, "test follow off");
+        const std::string err = test::readFile(dir.file("err.txt"));
+        ASSERT_TRUE(run.sent) << "the game ended before its 60th frame: " << test::howItEnded(run.child) << "\n" << err;
+        EXPECT_TRUE(test::endedBy(run.child, signal)) << test::howItEnded(run.child) << "\n" << err;
+        std::printf("signal %d: the game ended %.2f s after it\n", signal, run.seconds);
+        EXPECT_LT(run.seconds, 2.0);
+        EXPECT_NE(test::lastLine(run.trace).find(" exit"), std::string::npos) << "the quit's own path:\n" << run.trace;
+        EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is whole";
+        int wx = 0, wy = 0, ww = 0, wh = 0, full = -1;
+        std::istringstream settings(test::readFile((dir.path() / "data/window.cfg").string()));
+        EXPECT_TRUE(settings >> wx >> wy >> ww >> wh >> full) << "the window's place is written";
+        EXPECT_GT(ww, 0);
+        EXPECT_EQ(full, 0);
+    }
 }
 
 }  // namespace window_manager_e2e

@@ -1,12 +1,14 @@
 #include "platform/Bps.h"
 
 #include "platform/EventHub.h"
+#include "platform/QuitSignals.h"
 #include "platform/ScriptPlayer.h"
 #include "tests/support/DebugLogOn.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -85,6 +87,41 @@ TEST_F(EventServices, EventAccessorsAnswerForTheirOwnKindOnly)
     errno = 0;
     EXPECT_EQ(screen_get_event_property_iv(nullptr, SCREEN_PROPERTY_TYPE, &v), -1);
     EXPECT_EQ(errno, EINVAL);
+}
+
+// SIGINT, SIGTERM and SIGHUP become the navigator's exit at the pump's next turn, held while
+// nobody listens for the navigator (a signal during the start), one exit a signal; the first
+// signal is the one the process ends by. A signal ignored by whoever started us stays ignored.
+TEST_F(EventServices, AQuitSignalIsTheNavigatorsExitOnceTheGameListens)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction was[3]{};
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], nullptr, &was[i]);
+    std::signal(SIGHUP, SIG_IGN);
+    catchQuitSignals();
+    struct sigaction hup {};
+    sigaction(SIGHUP, nullptr, &hup);
+    EXPECT_EQ(hup.sa_handler, SIG_IGN);
+    std::signal(SIGHUP, SIG_DFL);
+    catchQuitSignals();
+
+    const std::string exit = std::to_string(navigator_get_domain()) + ":" + std::to_string(NAVIGATOR_EXIT);
+    std::raise(SIGTERM);
+    EXPECT_EQ(quitSignal(), SIGTERM);
+    EXPECT_TRUE(quitAsked().load());
+    EXPECT_TRUE(drain().empty());
+    navigator_request_events(0);
+    EXPECT_EQ(drain(), (std::vector<std::string>{exit}));
+    EXPECT_TRUE(drain().empty()) << "one exit a signal";
+    std::raise(SIGHUP);
+    std::raise(SIGINT);
+    EXPECT_EQ(drain(), (std::vector<std::string>{exit}));
+    EXPECT_EQ(quitSignal(), SIGTERM) << "the first stands";
+
+    setQuitSignalForTest(0);
+    for (int i = 0; i < 3; ++i)
+        sigaction(signals[i], &was[i], nullptr);
 }
 
 TEST_F(EventServices, LocaleComesFromLcAllLcMessagesThenLang)

@@ -2,11 +2,13 @@
 // by the casual player, undrawn, one seed a game; one line a seed as it ends, then the verdict
 // (won, minutes median and worst, balls lost, time left). The file is checked first: a level
 // that does not compile is refused with its file, line and column. The data folder defaults to
-// run/app/native/data, the game to the quendrax beside this program.
+// run/app/native/data, the game to the quendrax beside this program. SIGINT, SIGTERM and SIGHUP
+// stop the games under way (each its whole process group) and end the tool by that signal.
 
 #include "Tool.h"
 #include "game/autoplayer/Playtest.h"
 #include "game/level/LevelSets.h"
+#include "platform/QuitSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +47,21 @@ int playtestCommand(std::span<char* const> args)
     leveltext::Error error;
     if (!levelsets::LoadLevel(file, bytes, error))
         return tool::fail("playtest", tool::faultLine(error));
+    // The games run in process groups of their own, out of reach of the terminal's Ctrl+C and of a
+    // signal to this process: they are stopped here, as the runs' cancel.
+    platform::catchQuitSignals();
+    options.cancel = &platform::quitAsked();
     std::mutex print;
     options.onRun = [&](const playtest::Run& r) {
         std::lock_guard<std::mutex> hold(print);
+        if (platform::quitAsked())
+            return;  // a run cut by the stop is no verdict
         std::printf("%s\n", playtest::RunLine(r).c_str());
         std::fflush(stdout);
     };
     const playtest::Verdict verdict = playtest::Play(file, options);
+    if (platform::quitSignal())
+        platform::endProcess(1);
     if (!verdict.error.empty())
         return tool::fail("playtest", verdict.Line());
     std::printf("%s: %s\n", file.c_str(), verdict.Line().c_str());
