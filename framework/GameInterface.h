@@ -51,6 +51,9 @@ public:
     virtual int GetLanguage() { return 0; }  // the string manager's language
     virtual void SaveWrite() {}
     virtual void WaitForSave() {}  // at exit: the last save asked is on disk
+    // At exit: work the game runs beside itself ends with it (the editor's playtest games, which
+    // run in process groups of their own and would play on).
+    virtual void StopBackgroundWork() {}
     virtual void Touch_RemoveAllObj() {}
     virtual void SetTouchFlagReleased() {}
     // The frame counter text in the game's small font; false when that font is not loaded.

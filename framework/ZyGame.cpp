@@ -202,6 +202,7 @@ void ZyGame::onExit()
     m_active = 0;
     s_work.trace();
     Trace("exit");
+    GameInterface().StopBackgroundWork();
     // The process ends without static destructors: the last save asked for must be on disk first.
     GameInterface().WaitForSave();
     ScriptAudio::Finish();

@@ -7,6 +7,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CSaveWriter.h"
 #include "game/controller/KeyFocus.h"
+#include "game/screens/LevelEditorState.h"
 #include "game/SpecialFX/CSpecialFXManager.h"
 #include "platform/Input.h"
 
@@ -91,6 +92,7 @@ int CGameLink::CameraY() { return CAIGame::s_cameraY; }
 int CGameLink::GetLanguage() { return CAIGame::s_gameLanguage; }
 void CGameLink::SaveWrite() { CAIGame::SaveWrite(); }
 void CGameLink::WaitForSave() { CSaveWriter::Get().WaitIdle(); }
+void CGameLink::StopBackgroundWork() { level_editor::StopPlaytest(); }
 void CGameLink::pointerPressed(int x, int y) { CAIGame::pointerPressed(x, y); }
 void CGameLink::pointerDragged(int x, int y) { CAIGame::pointerDragged(x, y); }
 void CGameLink::pointerReleased(int x, int y) { CAIGame::pointerReleased(x, y); }

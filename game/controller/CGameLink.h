@@ -34,6 +34,7 @@ public:
     int GetLanguage() override;
     void SaveWrite() override;
     void WaitForSave() override;
+    void StopBackgroundWork() override;
     void Touch_RemoveAllObj() override;
     void SetTouchFlagReleased() override;
     void RacketOnClick(int x, int y, bool down) override;  // the rackets' drag

@@ -60,6 +60,12 @@ void Reset()
     s_editor = std::make_unique<SEditor>();
 }
 
+void StopPlaytest()
+{
+    if (s_editor)
+        s_editor->playtest.Cancel();
+}
+
 namespace {
 
 constexpr int kMessageMs = 3000;

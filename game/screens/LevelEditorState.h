@@ -63,6 +63,8 @@ struct SEditor {
 };
 
 SEditor& Editor();
+// The playtest's games stopped and their folders removed (at the program's end).
+void StopPlaytest();
 void Reset();        // a fresh editor, its playtest stopped
 void OpenAgain();    // the location's loading, back into the editor
 void OpeningDone();  // the editor is open: a loading that follows is not its own

@@ -6,6 +6,7 @@
 // playtest's games run in process groups of their own: a signal to the tool stops them too.
 // (The window's case is with the window tests: WindowManagerTest.cpp.)
 
+#include "game/screens/LevelEditor.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/SignalRun.h"
 #include "tests/support/ProgramRun.h"
@@ -196,6 +197,72 @@ TEST(QuitSignal, ThePlaytestStopsItsGamesAndEnds)
             EXPECT_NE(entry.path().filename().string().rfind("quendrax-playtest-", 0), 0u)
                 << entry.path() << " was left behind";
     }
+}
+
+// The level editor's playtest runs its games the same way: the game's quit (here asked by a
+// signal) stops them, where they once played on to their end after the game had gone.
+TEST(QuitSignal, TheEditorsPlaytestGamesEndWithTheGame)
+{
+    test::TempDir dir;
+    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    test::prepareSampleRun(dir.path(), boot);
+    if (HasFatalFailure())
+        return;
+    fs::create_directories(dir.path() / "tmp");
+    std::ostringstream script;
+    int f = 420;  // the main menu settled
+    auto tap = [&](int x, int y, int after) {
+        script << f << " touch 1 " << x << " " << y << "\n" << f + 1 << " release 1 " << x << " " << y << "\n";
+        f += after;
+    };
+    const auto centre = [&](const level_editor::SRect& r, int after) { tap(r.x + r.w / 2, r.y + r.h / 2, after); };
+    script << boot;
+    tap(505, 973, 180);                 // the main menu's Custom levels
+    tap(40 + 125, 792 + 32 + 27, 100);  // the page's New level
+    for (int col = 9; col <= 15; ++col)
+        tap(col * 24 + 12, 130 + 6 * 24 + 12, 6);  // a row of red bricks
+    centre(level_editor::ButtonRect(level_editor::kSave), 10);
+    centre(level_editor::ButtonRect(level_editor::kPlaytest), 10);
+    script << f << " test follow off\n" << f + 100000 << " exit\n";
+    std::ofstream(dir.path() / "script.txt") << script.str();
+
+    base::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.env = {"QUENDRAX_VIDEO=headless",
+                "QUENDRAX_AUDIO=null",
+                "QUENDRAX_DRAW=off",
+                "QUENDRAX_TRACE=/dev/fd/3",
+                "QUENDRAX_SCRIPT=" + dir.file("script.txt"),
+                "XDG_DATA_HOME=" + dir.file("xdg"),
+                "TMPDIR=" + dir.file("tmp")};
+    spec.unset = {"LC_ALL", "LC_MESSAGES"};
+    spec.folder = dir.path().string();
+    spec.outFile = dir.file("out.txt");
+    spec.errFile = dir.file("err.txt");
+    spec.wallSeconds = test::runGuardSeconds();
+    std::set<int> games;
+    const test::SignalledRun run = test::runAndSignal(spec, SIGTERM, [&](const std::string& line, int pid) {
+        if (line.find("test follow off") == std::string::npos)
+            return false;
+        // The playtest's first game is awaited (a look every 10 ms, for ten seconds at most).
+        for (int look = 0; look < 1000 && games.empty(); ++look, usleep(10000))
+            for (const int child : childrenOf(pid))
+                if (runsTheGame(child))
+                    games.insert(child);
+        return true;
+    });
+    const std::string err = test::readFile(spec.errFile);
+    ASSERT_TRUE(run.sent) << test::howItEnded(run.child) << "\n" << err;
+    ASSERT_FALSE(games.empty()) << "no playtest game was seen\n" << run.trace;
+    EXPECT_TRUE(test::endedBy(run.child, SIGTERM)) << test::howItEnded(run.child) << "\n" << err;
+    std::printf("the game ended %.2f s after the signal\n", run.seconds);
+    EXPECT_LT(run.seconds, 2.0);
+    for (const int game : games)
+        if (kill(game, 0) == 0 || errno != ESRCH) {
+            ADD_FAILURE() << "the playtest's game " << game << " plays on";
+            kill(-game, SIGKILL);
+        }
+    EXPECT_TRUE(fs::is_empty(dir.path() / "tmp")) << "the playtest's folders are removed";
 }
 
 }  // namespace quit_signal_e2e
