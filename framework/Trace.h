@@ -11,7 +11,8 @@
 // so far, ZyGame.cpp). "FRAME focus X Y W H frame X Y W H" where the keys' focus moves (W 0: none),
 // with the rectangle its frame is drawn in; "FRAME label NAME X Y W H" where a label or badge a
 // focus frame must leave in sight is drawn, when it moves; "FRAME prompt STATE ID" where a screen's
-// "tap to continue" is drawn in the string table's wording ID.
+// "tap to continue" is drawn in the string table's wording ID; "FRAME keys ID TEXT" where a prompt
+// or tip for the keys or the pad is filled with the keys bound now, when what it says changes.
 // Each line is flushed as written, so a process that ends abruptly keeps its trace.
 // Main thread only.
 #pragma once

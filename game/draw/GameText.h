@@ -1,5 +1,6 @@
 // A text of the string table by its id: null while no table is loaded or for an id it lacks.
-// A text that asks for a tap or a drag says instead what the device the player last used does.
+// A text that asks for a tap or a drag says instead what the device the player last used does,
+// naming the keys or pad buttons bound now.
 #pragma once
 
 #include "framework/AppPlaybook.h"
@@ -38,6 +39,11 @@ inline int ForDevice(int id)
     return id;
 }
 
+// The keys' or the pad's wording `shown` with the keys and buttons bound now, in the words of the
+// language's Controls table (base/KeyWords.h); any other text as the table holds it. Traced as
+// "keys ID TEXT" when what it says changes. The text stays valid until this wording is filled again.
+wchar_t* WithBoundKeys(int shown, wchar_t* table);
+
 // A prompt's wording as drawn, traced with the screen's state when either changes ("prompt STATE ID").
 inline wchar_t* Prompt(int id)
 {
@@ -48,13 +54,14 @@ inline wchar_t* Prompt(int id)
         Trace("prompt %d %d", tracedState, shown);
     }
     CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(shown) : nullptr;
+    return strings ? WithBoundKeys(shown, strings->GetString(shown)) : nullptr;
 }
 
 inline wchar_t* Text(int id)
 {
     CStringManager* strings = CAIGame::GetStringManager();
-    return strings ? strings->GetString(ForDevice(id)) : nullptr;
+    const int shown = ForDevice(id);
+    return strings ? WithBoundKeys(shown, strings->GetString(shown)) : nullptr;
 }
 
 // Text made while playing (paths, players' titles and notes) as the fonts draw it: its markup is

@@ -12,6 +12,7 @@
 #include "game/draw/GameText.h"
 #include "game/draw/UiPalette.h"
 
+#include "base/KeyWords.h"
 #include "framework/AppPlaybook.h"
 #include "framework/DrawnText.h"
 #include "framework/GameKeys.h"
@@ -32,24 +33,7 @@ constexpr int kActionText[kActions] = {683, 684, 685, 686, 687};
 constexpr int kTitle = 682, kReset = 688, kDone = 689, kPressKey = 690, kPressButton = 691, kKeysHead = 692,
               kPadHead = 693;
 
-constexpr int kTakenFromAnother = 1124, kBackName = 687;
-
-// SDL's names of the keys and buttons players know by another word, and that word's text.
-struct KnownName {
-    bool pad;
-    const char* sdl;
-    int text;
-};
-constexpr KnownName kKnownNames[] = {
-    {false, "Left", 1141},     {false, "Right", 1142},        {false, "Up", 1143},           {false, "Down", 1144},
-    {false, "Return", 1145},   {false, "Keypad Enter", 1145}, {false, "Space", 1146},        {false, "Escape", 1147},
-    {false, "Tab", 1148},      {false, "Backspace", 1149},    {false, "AC Back", kBackName}, {true, "dpleft", 1117},
-    {true, "dpright", 1118},   {true, "dpup", 1119},          {true, "dpdown", 1120},        {true, "start", 1121},
-    {true, "leftstick", 1122}, {true, "rightstick", 1123},    {true, "back", kBackName},
-};
-// The pad's lettered buttons, as printed on them.
-constexpr const char* kPadLetters[][2] = {
-    {"a", "A"}, {"b", "B"}, {"x", "X"}, {"y", "Y"}, {"leftshoulder", "LB"}, {"rightshoulder", "RB"}};
+constexpr int kTakenFromAnother = 1124;
 
 bool s_open = false;
 int s_waiting = -1;  // the cell waiting for a key, or -1
@@ -89,18 +73,12 @@ void SayBinding(int action, int column, const Box& b)
 {
     const std::string name = BindingName(action, column);
     const bool pad = column == 2;
-    for (const KnownName& k : kKnownNames)
-        if (k.pad == pad && name == k.sdl) {
-            Fit(game_text::Text(k.text), b);
-            return;
-        }
-    if (pad)
-        for (const auto& letter : kPadLetters)
-            if (name == letter[0]) {
-                Fit(drawn_text::FromUtf8(letter[1]).c_str(), b);
-                return;
-            }
-    Fit(drawn_text::FromUtf8(name.empty() ? std::string("-") : name).c_str(), b);
+    if (const int id = base::key_words::WordId(pad, name)) {
+        Fit(game_text::Text(id), b);
+        return;
+    }
+    const char* letter = pad ? base::key_words::PadLetter(name) : nullptr;
+    Fit(drawn_text::FromUtf8(letter ? letter : name.empty() ? "-" : name).c_str(), b);
 }
 
 // The cells' rims are a quiet blue, and the cell in focus is lit: yellow is the focus's alone, as

@@ -9,6 +9,8 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 
+#include "base/KeyWords.h"
+#include "base/Utf8.h"
 #include "platform/KeyBindings.h"
 
 #include <SDL2/SDL_keyboard.h>
@@ -155,11 +157,11 @@ std::vector<KeyRow> readmeRows(const std::string& readme)
     return rows;
 }
 
-// The keys a name stands for: SDL's, "Enter" for Return and "arrows" for both; none for a pad's,
+// The keys a name stands for: SDL's, "Enter" for Return and "arrow keys" for both; none for a pad's,
 // a mouse's or a touch screen's names.
 std::vector<SDL_Keycode> keysNamed(const std::string& name)
 {
-    if (name == "arrows")
+    if (name == "arrow keys")
         return {SDLK_LEFT, SDLK_RIGHT};
     if (name == "Alt+Enter")
         return {SDLK_UNKNOWN};  // no binding: the window's own
@@ -294,6 +296,150 @@ std::string helpIn(const std::string& env)
 
 constexpr const char* kLanguages[] = {"fr", "de", "es", "it", "pt_BR", "ja", "ko", "zh_CN"};
 
+// ---- One word for each key in each language
+
+// A PO file's entries by context (the string tables' ids; "" for an entry without one): the
+// English and its translation, each joined from its quoted lines.
+struct PoEntry {
+    std::string context, english, translated;
+};
+
+std::string unquoted(const std::string& line)
+{
+    const size_t open = line.find('"'), close = line.rfind('"');
+    if (open == std::string::npos || close <= open)
+        return "";
+    std::string out;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (line[i] == '\\' && i + 1 < close) {
+            const char c = line[++i];
+            out += c == 'n' ? '\n' : c;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+std::vector<PoEntry> poEntries(const std::string& po)
+{
+    std::vector<PoEntry> all;
+    PoEntry e;
+    std::string* into = nullptr;
+    for (const std::string& line : linesOf(po)) {
+        if (line.rfind("msgctxt ", 0) == 0) {
+            e = {};
+            e.context = unquoted(line);
+            into = nullptr;
+        } else if (line.rfind("msgid ", 0) == 0) {
+            into = &e.english;
+            *into = unquoted(line);
+        } else if (line.rfind("msgstr ", 0) == 0) {
+            into = &e.translated;
+            *into = unquoted(line);
+        } else if (line.rfind("\"", 0) == 0 && into) {
+            *into += unquoted(line);
+        } else if (line.empty() && into == &e.translated) {
+            all.push_back(e);
+            e = {};
+            into = nullptr;
+        }
+    }
+    if (into == &e.translated)
+        all.push_back(e);
+    return all;
+}
+
+std::u32string wide(const std::string& utf8)
+{
+    std::u32string out;
+    for (std::string_view rest = utf8; !rest.empty();) {
+        const base::utf8::Char c = base::utf8::Next(rest);
+        out.push_back(c.length ? c.code : U'?');
+        rest.remove_prefix(c.length ? c.length : 1);
+    }
+    return out;
+}
+
+std::string narrow(const std::u32string& text)
+{
+    std::string out;
+    for (const char32_t c : text)
+        base::utf8::Append(out, c);
+    return out;
+}
+
+// A language's texts: English from the translators' template, the others from their PO file.
+class LanguageWords {
+public:
+    explicit LanguageWords(const std::string& language) : language_(language)
+    {
+        const bool english = language == "en";
+        for (const PoEntry& e : poEntries(sourceFile(english ? "po/quendrax.pot" : "po/" + language + ".po")))
+            if (!e.context.empty())
+                texts_[e.context] = english ? e.english : e.translated;
+    }
+    std::string text(int id) const
+    {
+        const auto it = texts_.find(std::to_string(id));
+        return it == texts_.end() ? std::string() : it->second;
+    }
+    bool latin() const { return language_ != "ja" && language_ != "ko" && language_ != "zh_CN"; }
+
+    // What a left and a right key's words share ("Flèche" of "Flèche gauche" and "Flèche droite"),
+    // as it is found in other texts: in the Latin languages without its last letters and its case,
+    // which number and case change ("flèches", "Pfeiltasten", "frecce").
+    std::string sharedWord(int left, int right) const
+    {
+        const std::u32string a = wide(text(left)), b = wide(text(right));
+        size_t prefix = 0, suffix = 0;
+        while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix])
+            ++prefix;
+        while (suffix < a.size() && suffix < b.size() && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
+            ++suffix;
+        // Whole words only: "Left arrow" and "Right arrow" share "t arrow", the word is "arrow".
+        std::u32string shared = prefix >= suffix ? a.substr(0, prefix) : a.substr(a.size() - suffix);
+        if (prefix >= suffix && prefix < a.size() && a[prefix] != U' ' && shared.rfind(U' ') != std::u32string::npos)
+            shared.erase(shared.rfind(U' '));
+        if (prefix < suffix && suffix < a.size() && a[a.size() - suffix - 1] != U' ' &&
+            shared.find(U' ') != std::u32string::npos)
+            shared.erase(0, shared.find(U' ') + 1);
+        while (!shared.empty() && shared.front() == U' ')
+            shared.erase(0, 1);
+        while (!shared.empty() && shared.back() == U' ')
+            shared.pop_back();
+        if (latin() && shared.size() >= 5)
+            shared.resize(shared.size() - 2);
+        return latin() ? lower(narrow(shared)) : narrow(shared);
+    }
+    // Whether `text` holds `word` (a Latin word as sharedWord gives it: any case).
+    bool holds(const std::string& text, const std::string& word) const
+    {
+        return !word.empty() && (latin() ? lower(text) : text).find(latin() ? lower(word) : word) != std::string::npos;
+    }
+
+private:
+    std::string language_;
+    std::map<std::string, std::string> texts_;
+};
+
+// A wording of the keys or the pad filled for a new player's bindings.
+std::string filledForDefaults(const LanguageWords& words, const std::string& text, bool pad)
+{
+    auto units = [](const std::string& utf8) {
+        const std::u32string w = wide(utf8);
+        return std::wstring(w.begin(), w.end());
+    };
+    const base::key_words::Units u{[&](int id) { return units(words.text(id)); },
+                                   [&](std::string_view ascii) { return units(std::string(ascii)); }};
+    const std::wstring filled = base::key_words::Fill(units(text), pad, base::key_words::DefaultBound(), u);
+    return narrow(std::u32string(filled.begin(), filled.end()));
+}
+
+// The keys' and the pad's wordings of the prompts and tips (game/draw/GameText.h).
+constexpr int kKeysWordings[] = {653, 656, 659, 662, 665, 668, 671, 674, 677};
+constexpr int kPadWordings[] = {654, 657, 660, 663, 666, 669, 672, 675, 678};
+
 }  // namespace
 
 // --help, the manual page and the README's table each say of every key what the program does with
@@ -349,6 +495,101 @@ TEST(KeyWords, EveryTranslationKeepsTheKeysRowsAndNamesEnterInItsLanguage)
                 EXPECT_NE(text.find(enter), std::string::npos) << text;
             }
         }
+    }
+}
+
+// Each key and button the player reads about has one word in each language, the Controls table's:
+// Enter, Space, Escape, the arrow keys, the pad's Start and its d-pad, in --help (its table and its
+// gamepad line), the manual page's translation (its keys and its gamepad paragraph), and the
+// prompts and tips, whose keys are the Controls table's words filled in for the keys bound.
+TEST(KeyWords, EachKeyHasOneWordInEachLanguage)
+{
+    const std::vector<KeyRow> helpEnglish = helpRows(helpIn(""));
+    ASSERT_FALSE(helpEnglish.empty());
+    const LanguageWords englishWords("en");
+    std::vector<std::string> languages = {"en"};
+    languages.insert(languages.end(), std::begin(kLanguages), std::end(kLanguages));
+    for (const std::string& language : languages) {
+        SCOPED_TRACE(language);
+        const LanguageWords words(language);
+        const std::string enter = words.text(1145), space = words.text(1146), escape = words.text(1147),
+                          start = words.text(1121), arrows = words.sharedWord(1141, 1142),
+                          dpad = words.sharedWord(1117, 1118);
+        for (const std::string* w : {&enter, &space, &escape, &start, &arrows, &dpad})
+            ASSERT_FALSE(w->empty());
+
+        // --help: the table's keys by row, and the line on the gamepad.
+        const std::string help = helpIn(language == "en" ? "" : "LC_ALL=C.UTF-8 LANGUAGE=" + language);
+        const std::vector<KeyRow> rows = helpRows(help);
+        ASSERT_EQ(rows.size(), helpEnglish.size());
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t k = 0; k < rows[r].keys.size() && k < helpEnglish[r].keys.size(); ++k) {
+                const std::string& english = helpEnglish[r].keys[k];
+                const std::string& said = rows[r].keys[k];
+                if (english == "Enter" || english == "Space" || english == "Escape") {
+                    EXPECT_EQ(said, english == "Enter" ? enter : english == "Space" ? space : escape) << help;
+                }
+                if (english == "arrow keys") {
+                    EXPECT_TRUE(words.holds(said, arrows)) << said << " for " << arrows;
+                }
+            }
+        std::string gamepad;
+        for (const std::string& line : linesOf(help))
+            if (std::regex_search(line, std::regex("A(, |、)B")))
+                gamepad = line;
+        ASSERT_FALSE(gamepad.empty()) << help;
+        for (const std::string* w : {&enter, &escape, &start, &arrows, &dpad})
+            EXPECT_TRUE(words.holds(gamepad, *w)) << "--help: \"" << gamepad << "\" lacks " << *w;
+
+        // The manual page as po4a translates it.
+        if (language != "en") {
+            std::map<std::string, std::string> man;
+            for (const PoEntry& e : poEntries(sourceFile("po/man/" + language + ".po")))
+                man[e.english] = e.translated;
+            const std::string arrowKeys = man["B<Left>, B<Right>, B<A>, B<D>"];
+            EXPECT_NE(arrowKeys.find("B<" + words.text(1141) + ">"), std::string::npos) << arrowKeys;
+            EXPECT_NE(arrowKeys.find("B<" + words.text(1142) + ">"), std::string::npos) << arrowKeys;
+            const std::string serve = man["B<Space>, B<Enter>"];
+            EXPECT_NE(serve.find("B<" + space + ">"), std::string::npos) << serve;
+            EXPECT_NE(serve.find("B<" + enter + ">"), std::string::npos) << serve;
+            EXPECT_EQ(man["B<Escape>"], "B<" + escape + ">");
+            std::string paragraph;
+            for (const auto& [english, translated] : man)
+                if (english.find("A gamepad's stick") != std::string::npos)
+                    paragraph = translated;
+            for (const std::string* w : {&enter, &escape, &start, &arrows, &dpad})
+                EXPECT_TRUE(words.holds(paragraph, *w)) << "man: \"" << paragraph << "\" lacks " << *w;
+        }
+
+        // The prompts and tips: no key written into a wording, every key filled in by its word.
+        for (const bool pad : {false, true})
+            for (const int id : pad ? kPadWordings : kKeysWordings) {
+                const std::string text = words.text(id), english = englishWords.text(id);
+                SCOPED_TRACE(std::to_string(id) + ": " + text);
+                std::string bare = text;
+                for (const char* place : {"{serve}", "{move}", "{enter}"}) {
+                    EXPECT_EQ(countOf(text, place), countOf(english, place)) << place;
+                    for (size_t at; (at = bare.find(place)) != std::string::npos;)
+                        bare.erase(at, std::string(place).size());
+                }
+                for (const std::string* w : {&enter, &space, &escape, &arrows, &dpad})
+                    EXPECT_FALSE(words.holds(bare, *w)) << "names " << *w << " itself";
+                for (const std::string caps : {"Enter", "Space", "Escape"})
+                    if (caps != enter && caps != space && caps != escape) {
+                        EXPECT_EQ(bare.find(caps), std::string::npos) << caps;
+                    }
+                const std::string filled = filledForDefaults(words, text, pad);
+                if (!pad && countOf(text, "{serve}")) {
+                    EXPECT_NE(filled.find(enter), std::string::npos) << filled;
+                    EXPECT_NE(filled.find(space), std::string::npos) << filled;
+                }
+                if (!pad && countOf(text, "{enter}")) {
+                    EXPECT_NE(filled.find(enter), std::string::npos) << filled;
+                }
+                if (countOf(text, "{move}")) {
+                    EXPECT_TRUE(words.holds(filled, pad ? dpad : arrows)) << filled;
+                }
+            }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -472,6 +474,55 @@ TEST_F(KeysAndPads, TheTitleAndTheLoadingScreenNameTheDeviceInHand)
         ASSERT_FALSE(at.empty()) << r.trace;
         EXPECT_LT(at[0], 260) << "before the first Enter";
         EXPECT_FALSE(test::inOrder(all, {"state 5 26", std::string("prompt 3 ") + c.words}).empty()) << r.trace;
+    }
+}
+
+// With Serve bound to K and L, the first level's tip and its serve prompt name K and L in the
+// player's language, and no longer the Enter and Space that do not serve there; K serves.
+TEST_F(KeysAndPads, PromptsAndTipsNameTheServeKeysBoundNow)
+{
+    if (HasFatalFailure())
+        return;
+    const struct {
+        const char* locale;
+        const char* tip;    // "keys 674 ..." the first level's tip
+        const char* serve;  // "keys 656 ..." the level's serve prompt
+        const char* enter;  // the Controls table's Enter, which neither names any more
+    } kCases[] = {
+        {"fr_FR.UTF-8", "Déplace la raquette avec les flèches ou A et D, puis appuie sur K ou L pour lancer.",
+         "Appuie sur K ou L pour lancer la balle", "Entrée"},
+        {"ja_JP.UTF-8", "矢印キーかAとDでラケットを動かし、KかLで発射しよう。", "KかLでボールを発射", "エンター"},
+        {"ko_KR.UTF-8", "화살표 또는 A와 D로 라켓을 움직이고, K 또는 L 키를 눌러 발사하세요.",
+         "K 또는 L 키를 눌러 공 발사", "엔터"},
+    };
+    std::filesystem::create_directories(dir.path() / "data");
+    std::ofstream(dir.file("data/keys.cfg")) << "serve|K|L|a\n";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.locale);
+        // Enter into the first level and through its tips (Enter still goes on in the menus and
+        // the tips), then K.
+        std::string s;
+        for (int f = 60; f < 700; f += 40)
+            s += press(f, "Return");
+        for (int f = 1000; f <= 1300; f += 50)
+            s += press(f, "Return");
+        s += press(1420, "K") + press(1460, "K") + "1650 exit\n";
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), std::string("LANG=") + c.locale);
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Event> all = test::events(r.trace);
+        const std::vector<int> in =
+            test::inOrder(all, {"level 9 0 0", std::string("keys 674 ") + c.tip, std::string("keys 656 ") + c.serve});
+        ASSERT_FALSE(in.empty()) << r.trace;
+        EXPECT_LT(in[2], 1420) << "the prompt is up before K";
+        for (const Event& e : all)
+            if (e.what.rfind("keys 656 ", 0) == 0 || e.what.rfind("keys 674 ", 0) == 0) {
+                EXPECT_EQ(e.what.find(c.enter), std::string::npos) << e.what;
+            }
+        // A served ball breaks bricks of the column above the racket.
+        EXPECT_EQ(test::countPrefix(all, "brick ", in[0], 1420), 0) << "Enter served\n" << r.trace;
+        EXPECT_GT(test::countPrefix(all, "brick ", 1420, 1650), 0) << "K did not serve\n" << r.trace;
+        std::filesystem::remove(dir.file("data/wzt5.sav"));  // the next language's first boot
     }
 }
 

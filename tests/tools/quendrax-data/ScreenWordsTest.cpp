@@ -5,10 +5,14 @@
 #include "Texts.h"
 #include "Translations.h"
 
+#include "base/KeyWords.h"
+#include "base/Utf8.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -59,20 +63,52 @@ TEST(ScreenWords, TheReadmeNamesTheMainMenusButtonsAsTheScreenDrawsThem)
         EXPECT_TRUE(named.count(name)) << name << " no longer found in the README";
 }
 
-// Every language's prompts and tips name Enter, Space and Escape by the words of that language's
-// Controls table ("Entrée", "エンター"), never by the English key caps.
+namespace {
+
+// A text as the screen shows it to a new player: the keys' and the pad's wordings of the prompts
+// and tips filled with the default bindings in the language's words (base/KeyWords.h).
+std::string shownText(const std::vector<std::string>& texts, int id)
+{
+    constexpr int kPadWordings[] = {654, 657, 660, 663, 666, 669, 672, 675, 678};
+    auto wide = [](const std::string& utf8) {
+        std::wstring out;
+        for (std::string_view rest = utf8; !rest.empty();) {
+            const base::utf8::Char c = base::utf8::Next(rest);
+            out.push_back(wchar_t(c.length ? c.code : U'?'));
+            rest.remove_prefix(c.length ? c.length : 1);
+        }
+        return out;
+    };
+    const std::string& text = texts[size_t(id)];
+    if (!base::key_words::HasPlace(wide(text)))
+        return text;
+    const base::key_words::Units units{[&](int other) { return wide(texts[size_t(other)]); },
+                                       [&](std::string_view ascii) { return wide(std::string(ascii)); }};
+    const bool pad = std::find(std::begin(kPadWordings), std::end(kPadWordings), id) != std::end(kPadWordings);
+    std::string out;
+    for (const wchar_t c : base::key_words::Fill(wide(text), pad, base::key_words::DefaultBound(), units))
+        base::utf8::Append(out, char32_t(c));
+    return out;
+}
+
+}  // namespace
+
+// Every language's prompts and tips, as a new player sees them, name Enter, Space and Escape by
+// the words of that language's Controls table ("Entrée", "エンター"), never by the English key caps.
 TEST(ScreenWords, PromptsNameKeysAsTheLanguagesControlsTableDoes)
 {
     const struct {
         const char* english;
         int id;  // the Controls table's name of the key
     } keys[] = {{"Enter", 1145}, {"Space", 1146}, {"Escape", 1147}};
-    const std::vector<std::string> english = qdata::languageTexts(0).texts;
+    const std::vector<std::string> englishTexts = qdata::languageTexts(0).texts;
     auto names = [](const std::string& text, const std::string& word) {
         return std::regex_search(text, std::regex("\\b" + word + "\\b"));
     };
     std::vector<int> prompts;
-    for (int id = 0; id < int(english.size()); ++id) {
+    std::vector<std::string> english(englishTexts.size());
+    for (int id = 0; id < int(englishTexts.size()); ++id) {
+        english[size_t(id)] = shownText(englishTexts, id);
         bool key = false;
         for (const auto& k : keys)
             key = key || (id != k.id && names(english[size_t(id)], k.english));
@@ -83,7 +119,7 @@ TEST(ScreenWords, PromptsNameKeysAsTheLanguagesControlsTableDoes)
     for (int language = 0; language <= 8; ++language) {
         const std::vector<std::string> texts = qdata::languageTexts(language).texts;
         for (const int id : prompts) {
-            std::string rest = texts[size_t(id)];
+            std::string rest = shownText(texts, id);
             SCOPED_TRACE("language " + std::to_string(language) + ", text " + std::to_string(id) + ": " + rest);
             for (const auto& k : keys) {
                 const std::string& own = texts[size_t(k.id)];
