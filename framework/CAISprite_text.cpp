@@ -8,6 +8,7 @@
 
 #include "framework/GameInterface.h"
 #include "framework/GameStates.h"
+#include "framework/PlayerGlyphs.h"
 
 #include <algorithm>
 #include <array>
@@ -164,9 +165,18 @@ const int32_t* CAISprite::MeasureAdvances() const
 
 int CAISprite::LineHeightBase() const { return m_moduleCount ? (m_moduleH[0] & 0xFF) : 0; }
 
-// The frame-module record of a code (codes from 256 up, other than the handled ones, act as ' ').
+// The frame-module record of a code. A character past Latin-1 is the record after the 256 of
+// its place among the player glyphs, or the replacement mark's where it has none; a font
+// without those records draws it as ' '.
 int CAISprite::GlyphRecord(int code) const
 {
+    if (code > 255) {
+        int extra = player_glyphs::ExtraIndex(char32_t(code));
+        if (extra < 0)
+            extra = player_glyphs::ExtraIndex(player_glyphs::kReplacement);
+        if (256 + extra < m_fmoduleCount)
+            return 256 + extra;
+    }
     if (code < 0 || code > 255)
         code = ' ';
     const int r = m_charMap ? (m_charMap[code] & 0xFF) : code;
@@ -226,7 +236,7 @@ CAISprite::SChar CAISprite::ReadChar(const wchar_t* t, int i, int end, int first
         ch.code = ' ';
         return ch;
     }
-    if (c == 0x2122) {
+    if (c == 0x2122 && m_fmoduleCount <= 256) {  // a font of Latin-1 only: its old place
         ch.code = 253;
         return ch;
     }
@@ -246,8 +256,10 @@ CAISprite::SChar CAISprite::ReadChar(const wchar_t* t, int i, int end, int first
         ch.last = true;
         return ch;
     }
+    // Past Latin-1 the whole character (its low 16 bits read as a sign above): GlyphRecord
+    // finds its glyph or the replacement mark.
     if (ch.code < 0 || ch.code > 255)
-        ch.code = ' ';
+        ch.code = t[i] > 0 && t[i] <= 0x10FFFF ? int(t[i]) : int(player_glyphs::kReplacement);
     return ch;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/CStringManager.h"
 #include "framework/GameInterface.h"
 #include "framework/GlyphTables.h"
+#include "framework/PlayerGlyphs.h"
 #include "framework/TextFit.h"
 #include "base/Utf8.h"
 
@@ -29,7 +30,7 @@ wchar_t unit(const SGlyphTable& t, wchar_t c)
         return wchar_t(index);
     const wchar_t one[2] = {c, 0};
     text_fit::Report("glyph", 0, 1, 0, one, 0, -1, false);
-    const int mark = BinarySearch(t.codePoints, t.count, '?');
+    const int mark = BinarySearch(t.codePoints, t.count, int(player_glyphs::kReplacement));
     return mark > 0 ? wchar_t(mark) : L' ';
 }
 
@@ -73,7 +74,7 @@ std::wstring decode(std::string_view s)
     std::wstring out;
     for (size_t i = 0; i < s.size();) {
         const base::utf8::Char c = base::utf8::Next(s.substr(i));
-        out.push_back(c.length > 0 ? wchar_t(c.code) : L'?');
+        out.push_back(c.length > 0 ? wchar_t(c.code) : wchar_t(player_glyphs::kReplacement));
         i += c.length > 0 ? c.length : 1;
     }
     return out;
@@ -92,7 +93,7 @@ std::string ToUtf8(std::wstring_view units)
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t c = char32_t(units[i]);
         if (t.codePoints)
-            c = c >= 1 && int(c) <= t.count ? char32_t(t.codePoints[c - 1]) : U'?';
+            c = c >= 1 && int(c) <= t.count ? char32_t(t.codePoints[c - 1]) : player_glyphs::kReplacement;
         if (t.codePoints && c == U'|')
             continue;
         if (t.codePoints && c == U'\\' && i + 1 < units.size() && unit(t, L'n') == units[i + 1]) {

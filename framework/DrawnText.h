@@ -11,7 +11,8 @@
 
 namespace drawn_text {
 
-// One character; a character the sheet lacks becomes its '?' (and the text-fit probe says so).
+// One character; a character the sheet lacks becomes its replacement mark (U+FFFD, and the
+// text-fit probe says so).
 // A line break stays one: in the glyph languages the backslash and n their fonts break at.
 wchar_t Unit(wchar_t c);
 
@@ -19,7 +20,7 @@ wchar_t Unit(wchar_t c);
 size_t FromChars(std::wstring_view chars, wchar_t* out, size_t size);
 std::wstring FromChars(std::wstring_view chars);
 
-// UTF-8 (bad sequences read as '?') into out[size], always terminated; returns the units written.
+// UTF-8 (bad sequences read as U+FFFD) into out[size], always terminated; returns the units written.
 size_t FromUtf8(std::string_view utf8, wchar_t* out, size_t size);
 std::wstring FromUtf8(std::string_view utf8);
 

@@ -7,8 +7,9 @@
 #include <cstdint>
 
 // Written from the translations (make po-update): each holds every character its language's
-// texts use, at least 962, 670 and 674 glyphs (125, 119 and 119 for the big ones); their counts
-// are SmallGlyphTable(language).count and BigGlyphTable(language).count.
+// texts use, at least 962, 670 and 674 glyphs (125, 119 and 119 for the big ones); the small ones
+// also every character of players' names (framework/PlayerGlyphs.h). Their counts are
+// SmallGlyphTable(language).count and BigGlyphTable(language).count.
 extern const int32_t charMappingCN[];
 extern const int32_t charMappingJP[];
 extern const int32_t charMappingKO[];

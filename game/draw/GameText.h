@@ -6,8 +6,10 @@
 #include "framework/AppPlaybook.h"
 #include "framework/CAISprite.h"
 #include "framework/DrawnText.h"
+#include "framework/PlayerGlyphs.h"
 #include "framework/Trace.h"
 #include "game/controller/CAIGame.h"
+#include "base/Utf8.h"
 
 #include <string>
 #include <string_view>
@@ -66,17 +68,18 @@ inline wchar_t* Text(int id)
 
 // Text made while playing (paths, players' titles and notes) as the fonts draw it: its markup is
 // shown, not obeyed, and a line break stays one. In Chinese, Japanese and Korean the fonts draw
-// glyph indices, so each character becomes its index, '?' where the sheet lacks it, and a break
-// the backslash and n the glyph fonts break at. Latin fonts hold Latin-1 only.
+// glyph indices, so each character becomes its index and a break the backslash and n the glyph
+// fonts break at. A control, a markup sign or a character the language's font lacks is the
+// replacement mark (the glyph sheets hold their own language's characters besides the players').
 inline std::wstring Drawable(std::wstring_view text)
 {
     CStringManager* m = CAIGame::GetStringManager();
     const bool indexed = m && m->IsWCharLanguage();
     std::wstring shown(text);
     for (wchar_t& c : shown)
-        if (c != L'\n' && (c < 32 || c == L'^' || c == L'|' || c == L'\\' || c == 127 || (c > 126 && c < 160) ||
-                           (!indexed && c > 255)))
-            c = L'?';
+        if (c != L'\n' && (c < 32 || c == L'^' || c == L'|' || c == L'\\' || (c >= 127 && c < 160) ||
+                           (!indexed && !player_glyphs::Drawn(char32_t(c)))))
+            c = wchar_t(player_glyphs::kReplacement);
     return drawn_text::FromChars(shown);
 }
 
@@ -91,13 +94,19 @@ inline int LanguageFrame(const CAISprite* sprite, int first, int stride, int ent
     return sprite && language >= 0 && language < 9 && sprite->FrameFModuleCount(own) > 0 ? own : fallback;
 }
 
-// Bytes from a file or the system (Latin-1) as the fonts draw them.
-inline std::wstring DrawableLatin1(std::string_view bytes)
+// UTF-8 from a file or the system as the fonts draw it: a broken sequence is one replacement mark.
+inline std::wstring DrawableUtf8(std::string_view bytes)
 {
     std::wstring wide;
     wide.reserve(bytes.size());
-    for (unsigned char c : bytes)
-        wide.push_back(wchar_t(c));
+    for (size_t i = 0; i < bytes.size();) {
+        const base::utf8::Char c = base::utf8::Next(bytes.substr(i));
+        wide.push_back(c.length > 0 ? wchar_t(c.code) : wchar_t(player_glyphs::kReplacement));
+        i += c.length > 0 ? c.length : 1;
+        if (c.length == 0)
+            while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80)
+                ++i;
+    }
     return Drawable(wide);
 }
 

@@ -1,5 +1,6 @@
 #include "game/editor/PurposeEdit.h"
 
+#include "framework/PlayerGlyphs.h"
 #include "game/editor/LevelDoc.h"
 #include "platform/Input.h"
 #include "base/Utf8.h"
@@ -34,8 +35,8 @@ std::string PurposeUtf8(const std::wstring& chars)
 
 bool PurposeChar(wchar_t c)
 {
-    const bool latin1 = (c >= 32 && c < 127) || (c >= 160 && c <= 255);
-    return latin1 && c != L'^' && c != L'|' && c != L'\\';
+    const char32_t u = char32_t(c);
+    return player_glyphs::Drawn(u) && u != player_glyphs::kReplacement && c != L'^' && c != L'|' && c != L'\\';
 }
 
 void CPurposeEdit::Begin(const std::string& utf8)

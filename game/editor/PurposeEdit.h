@@ -1,8 +1,8 @@
 // The purpose line while the player types it: its characters and a caret. What may be typed is
-// what the Custom levels page can show as the level's title (Latin-1's printable characters) and
-// the font draws as itself (no '^', '|' or '\', which are the text's markup); the line is kept
-// within kMaxPurpose bytes of UTF-8, the level file's encoding. Escape gives back the text the
-// typing began with.
+// what every language's fonts show in a level's title (framework/PlayerGlyphs.h: Latin-1, Latin
+// Extended-A and common symbols) and the font draws as itself (no '^', '|' or '\', which are the
+// text's markup); the line is kept within kMaxPurpose bytes of UTF-8, the level file's encoding.
+// Escape gives back the text the typing began with.
 #pragma once
 
 #include <string>

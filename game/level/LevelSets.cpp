@@ -128,16 +128,19 @@ std::string PlayerFolder()
 std::string Displayable(std::string_view text, size_t most)
 {
     std::string out;
-    for (size_t i = 0; i < text.size() && out.size() < most;) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size() && count < most;) {
         const base::utf8::Char c = base::utf8::Next(text.substr(i));
         char32_t code = c.code;
         size_t length = c.length;
-        if (length == 0) {
-            code = '?';  // with the continuation bytes after it: one mark for the broken sequence
+        if (length == 0) {  // with the continuation bytes after it: one mark for the broken sequence
             for (length = 1; i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80;)
                 ++length;
         }
-        out.push_back(code >= 32 && code < 256 && code != 127 && !(code >= 128 && code < 160) ? char(code) : '?');
+        // A control is no character of the name: it shows as the replacement mark, as a broken one does.
+        const bool control = code < 32 || (code >= 127 && code < 160);
+        base::utf8::Append(out, c.length == 0 || control ? U'\uFFFD' : code);
+        ++count;
         i += length;
     }
     return out;

@@ -28,7 +28,7 @@ constexpr int kMaxNames = 100000;                           // directory entries
 struct Level {
     std::string file;      // its name in the set's folder: "arch.level"
     std::string path;      // absolute
-    std::string title;     // its first comment line, else the file's name (Latin-1)
+    std::string title;     // its first comment line, else the file's name (UTF-8)
     bool checked = false;  // compiled: ok and error hold
     bool ok = false;
     std::string error;       // when !ok: "FILE:LINE:COLUMN: why"
@@ -73,7 +73,7 @@ Set ReadSet(const std::string& path, bool compile = true);
 size_t Compile(Level& level);
 
 // A level file's title: its purpose line's first sentence (after a byte order mark, if the file
-// starts with one), else the file's name without ".level" (Latin-1).
+// starts with one), else the file's name without ".level" (UTF-8).
 std::string Title(const std::string& path);
 
 bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info, leveltext::Error& error);
@@ -87,8 +87,9 @@ bool ReadLevelText(const std::string& path, std::string& text, leveltext::Error&
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error,
                leveltext::Document* doc = nullptr);
 
-// A text the bitmap fonts can show: UTF-8 turned into Latin-1 where it can be, any other
-// character (and controls) a '?', at most `most` characters.
+// A player's text as the game shows it: UTF-8 kept, a broken sequence and a control each one
+// replacement mark (U+FFFD), at most `most` characters. A character the language's font lacks
+// is left for the drawing to mark.
 std::string Displayable(std::string_view text, size_t most = 60);
 
 // Best scores of players' levels, kept in PlayerFolder()'s scores.txt by the set's folder name

@@ -35,7 +35,7 @@ bool PendingStart();
 // Starts it as the level selection starts a level: its loading, then its start panel.
 void Start();
 
-// Its title as the start panel names it (Latin-1): its purpose line's first sentence, else
+// Its title as the start panel names it (UTF-8): its purpose line's first sentence, else
 // its file's name.
 const std::string& Title();
 

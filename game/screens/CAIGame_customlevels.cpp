@@ -85,8 +85,8 @@ struct SDrag {
     int startY = 0, startFirst = 0;
 } s_drag;
 
-// Latin-1 from a player's file as the language's font draws it.
-std::wstring Wide(const std::string& text) { return game_text::DrawableLatin1(text); }
+// UTF-8 from a player's file as the language's font draws it.
+std::wstring Wide(const std::string& text) { return game_text::DrawableUtf8(text); }
 
 wchar_t* Scratch(const std::wstring& text)
 {

@@ -569,10 +569,11 @@ void UpdatePointer()
 
 }  // namespace
 
-// A level file is shared between players of every language and holds Latin-1 only: where the
-// language writes the title in other characters (Chinese, Japanese and Korean, whose tables hold
-// glyph indices) the title stays empty, and the level goes by its file's name as any level
-// without a title does. Without a table it is the English one.
+// A level file is shared between players of every language, so its default title holds only the
+// characters every language's fonts draw: where the language writes the title in other characters
+// (Chinese, Japanese and Korean, whose tables hold glyph indices) the title stays empty, and the
+// level goes by its file's name as any level without a title does. Without a table it is the
+// English one.
 std::string DefaultPurpose()
 {
     constexpr int kDefaultTitle = 1364;

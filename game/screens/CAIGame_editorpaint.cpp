@@ -285,16 +285,16 @@ std::wstring FaultText(const leveltext::Error& fault)
 {
     const wchar_t* what = fault.text ? game_text::Text(fault.text) : nullptr;
     if (!what || !*what)
-        return game_text::DrawableLatin1(fault.Text());
+        return game_text::DrawableUtf8(fault.Text());
     std::vector<std::wstring> args;
     for (const std::string& a : fault.args)
-        args.push_back(game_text::DrawableLatin1(a));
+        args.push_back(game_text::DrawableUtf8(a));
     const std::wstring said = filled(what, args);
     auto number = [](int n) { return game_text::Drawable(std::to_wstring(n)); };
     std::wstring shown;
     if (fault.line <= 0)
         shown = fault.file.empty() ? said
-                                   : game_text::DrawableLatin1(fault.file) +
+                                   : game_text::DrawableUtf8(fault.file) +
                                          game_text::Drawable(CAIGame::s_gameLanguage == 1 ? L"\u00A0: " : L": ") + said;
     else if (fault.column <= 0)
         shown = filled(game_text::Text(kAtLine), {number(fault.line), said});
@@ -322,7 +322,7 @@ std::vector<std::wstring> noticeText(const SEditor& e)
     if (e.readOnly) {
         head = table(kReadOnlyText);
         detail = FaultText(e.loadFault);
-        paragraphs.push_back(game_text::DrawableLatin1(e.file));  // which file, first
+        paragraphs.push_back(game_text::DrawableUtf8(e.file));  // which file, first
     } else if (e.messageMs > 0) {
         head = table(e.message);
         detail = FaultText(e.note);
@@ -399,7 +399,7 @@ void paintPanels(const SEditor& e)
     if (!notice.empty())
         paintNotice(e, notice);
     if (e.tool != kErase && e.picked != editor::kEmpty) {
-        const std::wstring name = game_text::DrawableLatin1(leveltext::TileName(e.picked));
+        const std::wstring name = game_text::DrawableUtf8(leveltext::TileName(e.picked));
         text(name.c_str(), W / 2, lineY, 3);
         return;
     }

@@ -119,7 +119,7 @@ void CAIGame::StateLevelStartPaint()
         wchar_t line[256];
         if (playerlevel::Active()) {
             // A player's level by its own name, not the story level it stands in for.
-            const std::wstring title = game_text::DrawableLatin1(playerlevel::Title());
+            const std::wstring title = game_text::DrawableUtf8(playerlevel::Title());
             const wchar_t* format = Text(kCustomLevelLabel);
             WSPRINTFW(line, format ? format : L"%s", title.c_str());
             DrawText(font, 4, line, W / 2, middle + 25, 3);

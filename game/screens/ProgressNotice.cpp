@@ -34,7 +34,7 @@ const char* const kCauseNames[] = {"save-disk-full", "save-unwritable", "damaged
                                    "save-conflict"};
 static_assert(sizeof kCauseNames / sizeof *kCauseNames == size_t(platform::Notice::Count));
 
-std::wstring widen(const std::string& s) { return game_text::DrawableLatin1(s); }
+std::wstring widen(const std::string& s) { return game_text::DrawableUtf8(s); }
 
 // A path under the player's home is shown from "~": shorter, and what a player recognises.
 std::string fromHome(const std::string& path)

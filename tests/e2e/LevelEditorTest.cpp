@@ -376,9 +376,9 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
                                         "es: a first step."}));
     EXPECT_EQ(matches(r.trace, "custom level .*/my-levels/level-1.level \\| .*"),
               std::vector<std::string>{"custom level " + (dir.path() / kLevel).string() +
-                                       " | Rang\xe9"
+                                       " | Rang\xc3\xa9"
                                        "es"})
-        << "listed under its title, in the font's Latin-1";
+        << "listed under its title, in UTF-8";
 }
 
 // A player's file the editor cannot read (a typo in a kind's name) opened from the page's Edit:

@@ -1,7 +1,7 @@
 // Text made at run time is drawn as the string tables' own: characters in the Latin languages,
 // the language's glyph indices in Chinese, Japanese and Korean; a character the sheet lacks
-// shows as its '?', a line break as the backslash and n the glyph fonts break at, and the west
-// digits' Latin font takes the characters themselves.
+// shows as the replacement mark, a line break as the backslash and n the glyph fonts break at,
+// and the west digits' Latin font takes the characters themselves.
 #include "framework/DrawnText.h"
 
 #include "framework/CStringManager.h"
@@ -41,9 +41,16 @@ TEST(DrawnText, EachLanguageGetsItsOwnUnits)
             EXPECT_EQ(SmallGlyphTable(language).codePoints[units[i] - 1], int32_t(chars[i])) << i;
         }
         EXPECT_EQ(drawn_text::Unit(L' '), glyph(language, L' '));
-        // A character no sheet has, a bad byte and a break.
-        EXPECT_EQ(drawn_text::FromChars(L"\u0E01"), std::wstring(1, glyph(language, L'?')));
-        EXPECT_EQ(drawn_text::FromUtf8("\xFF"), std::wstring(1, glyph(language, L'?')));
+        // A character no sheet has and a bad byte are the replacement mark, a glyph of its own;
+        // a player's accented letter and star are their own glyphs.
+        const wchar_t mark = glyph(language, L'\uFFFD');
+        EXPECT_GT(mark, 0);
+        EXPECT_NE(mark, glyph(language, L'?'));
+        EXPECT_EQ(drawn_text::FromChars(L"\u0E01"), std::wstring(1, mark));
+        EXPECT_EQ(drawn_text::FromUtf8("\xFF"), std::wstring(1, mark));
+        EXPECT_EQ(drawn_text::FromUtf8("\xC5\x90\xE2\x98\x85"),
+                  (std::wstring{glyph(language, L'\u0150'), glyph(language, L'\u2605')}));
+        EXPECT_GT(glyph(language, L'\u0150'), 0);
         EXPECT_EQ(drawn_text::FromChars(L"\n"), (std::wstring{glyph(language, L'\\'), glyph(language, L'n')}));
     }
     // The west digits' Latin font draws the characters.

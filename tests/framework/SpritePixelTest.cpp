@@ -1,12 +1,15 @@
 // Sprites painted through the real batcher into the game's 600x1024 surface on llvmpipe: a
 // module of four coloured quadrants, plain, flipped each way and turned, lands with each
-// quadrant where the corner table puts it; glyphs of both font kinds ink inside their boxes.
+// quadrant where the corner table puts it; glyphs of both font kinds ink inside their boxes, and
+// a character no font holds draws the replacement mark.
 
 #include "engine/video/image/CImage.h"
 #include "framework/CAISprite.h"
 #include "framework/CBatchSpriteTarget.h"
 #include "framework/CM3DRender.h"
 #include "framework/CStringManager.h"
+#include "framework/DrawnText.h"
+#include "framework/PlayerGlyphs.h"
 #include "framework/CZyFont.h"
 #include "framework/GlyphTables.h"
 #include "framework/CDataArray.h"
@@ -22,7 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
+#include <tuple>
 
 namespace fs = formats::sprites;
 
@@ -241,4 +247,90 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     EXPECT_GT(cjkIn, cjkWidth * 22 / 10);
     EXPECT_EQ(cjkAround, 0);
     strings.SetLanguage(0);
+}
+
+namespace {
+
+// The ink of a rectangle, one flag a pixel: what tells one drawn glyph from another.
+std::vector<bool> inkOf(int l, int t, int r, int b)
+{
+    std::vector<bool> ink;
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x) {
+            const auto p = test::pixel(x, y);
+            ink.push_back(p[0] + p[1] + p[2] > 60);
+        }
+    return ink;
+}
+
+int inked(const std::vector<bool>& ink) { return int(std::count(ink.begin(), ink.end(), true)); }
+
+}  // namespace
+
+// A player's name in either font kind: its accented letters and symbols draw as themselves, and a
+// character no font holds draws the replacement mark, never a '?' that reads as the name's own.
+TEST_F(SpritePixels, APlayersCharactersDrawAndAMissingOneDrawsTheReplacementMark)
+{
+    const formats::Typeface sans(formats::dejaVuSans()), cjk(formats::cjkFont());
+    ASSERT_TRUE(sans.ok());
+    ASSERT_TRUE(cjk.ok());
+    const std::span<const char32_t> extras = player_glyphs::Extras();
+    const formats::fontsprites::Font latin =
+        formats::fontsprites::Render(sans, 20, 1, 1024, std::vector<uint32_t>(extras.begin(), extras.end()));
+    const auto bytes = fs::Write(latin.sprite);
+    CAISprite font;
+    ASSERT_TRUE(font.Load(bytes.data(), bytes.size()));
+    font.LoadCharacterMap();
+    font.m_textures = {makeTexture(latin.image.width(), latin.image.height(), latin.image.pixels(), "latin")};
+    game.sprites[3] = &font;
+
+    const SGlyphTable jp = SmallGlyphTable(6);
+    std::vector<uint32_t> codePoints(jp.codePoints, jp.codePoints + jp.count);
+    const formats::glyphs::Sheet sheet = formats::glyphs::Render(cjk, codePoints, 16, 20, 22, 1024, &sans);
+    const auto bin = formats::glyphs::WriteBin(sheet.metrics);
+    auto* sheetFont = new CZyFontJP;
+    ASSERT_TRUE(sheetFont->LoadMetrics(bin.data(), bin.size(), CZyFont::FONT_SMALL));
+    sheetFont->m_styles[0].texture = makeTexture(sheet.image.width(), sheet.image.height(), sheet.image.pixels(), "jp");
+
+    // One text a row, each at x 40: a Latin row's y, then a Japanese row's.
+    const wchar_t* const kTexts[] = {L"\U0001F600", L"\uFFFD", L"?", L"\u2605", L"\u0150", L"\u0E01"};
+    constexpr int kRows = int(std::size(kTexts));
+    CStringManager strings;
+    int latinWidth[kRows], sheetWidth[kRows];
+    for (int k = 0; k < kRows; ++k) {
+        std::wstring text = kTexts[k];
+        latinWidth[k] = strings.GetStringWidth(3, text.data());
+        strings.DrawString(3, text.data(), 40, 40 + 40 * k, 0, false, -1, 255, 0, 100, 100, false, false, 0, false,
+                           true, false);
+    }
+    strings.SetLanguage(6);
+    strings.m_font = sheetFont;
+    for (int k = 0; k < kRows; ++k) {
+        std::wstring units = drawn_text::FromChars(kTexts[k]);
+        ASSERT_EQ(units.size(), 1u);
+        sheetWidth[k] = strings.GetStringWidth(3, units.data());
+        strings.DrawString(3, units.data(), 40, 400 + 40 * k, 0, false, -1, 255, 0, 100, 100, false, false, 0, false,
+                           true, false);
+    }
+    strings.SetLanguage(0);
+    batcher.End2DRender();
+
+    for (const auto& [top, widths, kind] :
+         {std::tuple{40, latinWidth, "Latin"}, std::tuple{400, sheetWidth, "sheet"}}) {
+        SCOPED_TRACE(kind);
+        std::vector<std::vector<bool>> ink;
+        for (int k = 0; k < kRows; ++k) {
+            ink.push_back(inkOf(36, top + 40 * k - 4, 76, top + 40 * k + 30));
+            EXPECT_GT(widths[k], 5) << k;
+            EXPECT_GT(inked(ink[size_t(k)]), 20) << k;
+        }
+        // An emoji and a Thai letter, which no font holds, draw the mark, and the mark is no '?'.
+        EXPECT_EQ(ink[0], ink[1]);
+        EXPECT_EQ(ink[5], ink[1]);
+        EXPECT_NE(ink[1], ink[2]);
+        // The star and the double-acute O are glyphs of their own.
+        EXPECT_NE(ink[3], ink[1]);
+        EXPECT_NE(ink[4], ink[1]);
+        EXPECT_NE(ink[3], ink[4]);
+    }
 }

@@ -6,13 +6,16 @@
 
 namespace formats::fontsprites {
 
-std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight)
+std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight,
+                                  const std::vector<uint32_t>& extras)
 {
     const TextExtent line = face.measure("\xC3\x80\xC3\x89gjpqy|", pixelSize);
     lineHeight = line.ascent + line.descent + 2;
     std::vector<GlyphCell> cells;
-    for (int c = 0; c < 256; ++c) {
-        const uint32_t code = c < 32 || (c >= 127 && c < 160) ? uint32_t(' ') : uint32_t(c);
+    for (size_t c = 0; c < 256 + extras.size(); ++c) {
+        const uint32_t code = c >= 256                          ? extras[c - 256]
+                              : c < 32 || (c >= 127 && c < 160) ? uint32_t(' ')
+                                                                : uint32_t(c);
         const Glyph g = face.glyph(code, pixelSize);
         // A glyph's ink may start left of the pen and end past its advance (T, Y, J): the cell
         // takes it all, or the font draws a clipped letter (a J missing its hook reads as a j).
@@ -33,10 +36,10 @@ sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int line
     sprites::Sprite s;
     s.modules = modules;
     std::vector<sprites::FModule> fms;
-    for (int c = 0; c < 256; ++c) {
+    for (size_t c = 0; c < std::max<size_t>(256, modules.size()); ++c) {
         sprites::FModule fm;
-        fm.index = c;
-        fm.x = c == 0 ? spacing : size_t(c) < offsets.size() ? offsets[size_t(c)] : 0;
+        fm.index = int(c);
+        fm.x = c == 0 ? spacing : c < offsets.size() ? offsets[c] : 0;
         fms.push_back(fm);
     }
     s.addFrame(fms);
@@ -45,10 +48,10 @@ sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int line
     return s;
 }
 
-Font Render(const Typeface& face, int pixelSize, int spacing, int texW)
+Font Render(const Typeface& face, int pixelSize, int spacing, int texW, const std::vector<uint32_t>& extras)
 {
     int lineHeight = 0;
-    const std::vector<GlyphCell> cells = GlyphCells(face, pixelSize, spacing, lineHeight);
+    const std::vector<GlyphCell> cells = GlyphCells(face, pixelSize, spacing, lineHeight, extras);
     std::vector<sprites::Module> modules;
     std::vector<int> offsets;
     int x = 0, y = 0;

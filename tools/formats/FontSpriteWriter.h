@@ -6,6 +6,7 @@
 #include "tools/formats/Canvas.h"
 #include "tools/formats/SpriteWriter.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace formats {
@@ -22,12 +23,13 @@ struct GlyphCell {
     int x = 0;
 };
 
-// One cell a code 0..255 (codes below 32 and 127..159 draw as the space), each `lineHeight`
-// high, the baseline shared.
-std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight);
+// One cell a code 0..255 (codes below 32 and 127..159 draw as the space), then one a character
+// of `extras` in its order, each `lineHeight` high, the baseline shared.
+std::vector<GlyphCell> GlyphCells(const Typeface& face, int pixelSize, int spacing, int& lineHeight,
+                                  const std::vector<uint32_t>& extras = {});
 
-// The font's frame over its 256 modules (module c for code c), record c at cells' x offset
-// `offsets[c]` (0 without one).
+// The font's frame over its modules (module c for code c, at least 256 records), record c at
+// cells' x offset `offsets[c]` (0 without one).
 sprites::Sprite FontSprite(const std::vector<sprites::Module>& modules, int lineHeight, int spacing,
                            const std::vector<int>& offsets = {});
 
@@ -36,7 +38,8 @@ struct Font {
     Canvas image;  // the glyph cells in rows, image 0 of the sprite
 };
 
-// A whole font on one image `texW` pixels wide.
-Font Render(const Typeface& face, int pixelSize, int spacing = 1, int texW = 512);
+// A whole font on one image `texW` pixels wide, the `extras` after Latin-1 as GlyphCells puts them.
+Font Render(const Typeface& face, int pixelSize, int spacing = 1, int texW = 512,
+            const std::vector<uint32_t>& extras = {});
 
 }  // namespace formats::fontsprites

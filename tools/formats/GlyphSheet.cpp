@@ -28,7 +28,7 @@ void CellOrigin(int glyph, int cellW, int cellH, int texW, int& x, int& y)
 }
 
 Sheet Render(const Typeface& face, const std::vector<uint32_t>& codePoints, int pixelSize, int cellW, int cellH,
-             int texW)
+             int texW, const Typeface* fallback)
 {
     Sheet sheet;
     Metrics& m = sheet.metrics;
@@ -50,7 +50,8 @@ Sheet Render(const Typeface& face, const std::vector<uint32_t>& codePoints, int 
             else
                 m.chars[cp] = int8_t(std::min<size_t>(i, 127));
         }
-        const Glyph g = face.glyph(cp, pixelSize);
+        const Typeface& from = fallback && !face.hasGlyph(cp) && fallback->hasGlyph(cp) ? *fallback : face;
+        const Glyph g = from.glyph(cp, pixelSize);
         int x, y;
         CellOrigin(glyph, cellW, cellH, texW, x, y);
         // The pen starts at the cell's left edge; ink left of it is cut.

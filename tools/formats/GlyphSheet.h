@@ -40,8 +40,9 @@ struct Sheet {
 
 // Renders the code points (glyph 1 first; glyph 1 is the blank) into cells of a sheet texW wide
 // (its height the power of two that holds every row). The character table maps the ASCII
-// characters present to their glyphs, ' ' to the blank.
+// characters present to their glyphs, ' ' to the blank. A character `face` lacks is drawn from
+// `fallback` when given.
 Sheet Render(const Typeface& face, const std::vector<uint32_t>& codePoints, int pixelSize, int cellW, int cellH,
-             int texW);
+             int texW, const Typeface* fallback = nullptr);
 
 }  // namespace formats::glyphs

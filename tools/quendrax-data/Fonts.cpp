@@ -4,6 +4,7 @@
 #include "SpriteMaker.h"
 
 #include "framework/PackTables.h"
+#include "framework/PlayerGlyphs.h"
 #include "tools/formats/FontSpriteWriter.h"
 #include "tools/formats/PackFolderWriter.h"
 
@@ -24,15 +25,16 @@ Rgba inkOf(int row) { return row == 3 ? palette::kInk : Rgba(255, 255, 255); }
 // as its ink reaches.
 constexpr int kSpacing = 0;
 
-// The 256 glyph modules of a row's face, added to the atlas `texture` by `m`, and their x
-// offsets; returns the line height.
+// The glyph modules of a row's face (Latin-1, then the extras players' names may hold), added to
+// the atlas `texture` by `m`, and their x offsets; returns the line height.
 int addGlyphs(SpriteMaker& m, int row, std::vector<int>& offsets)
 {
     int height = 0;
     const FontFace& face = kFontFaces[row];
     const Rgba ink = inkOf(row);
-    for (formats::fontsprites::GlyphCell& cell :
-         formats::fontsprites::GlyphCells(face.bold ? bold() : sans(), face.size, kSpacing, height)) {
+    const std::span<const char32_t> extras = player_glyphs::Extras();
+    for (formats::fontsprites::GlyphCell& cell : formats::fontsprites::GlyphCells(
+             face.bold ? bold() : sans(), face.size, kSpacing, height, {extras.begin(), extras.end()})) {
         for (int y = 0; y < cell.image.height(); ++y)
             for (int x = 0; x < cell.image.width(); ++x)
                 cell.image.set(x, y, Rgba(ink.r, ink.g, ink.b, cell.image.at(x, y).a));

@@ -1,6 +1,7 @@
 #pragma once
 // The game's six bitmap fonts (pack "2"): Latin-1 glyphs drawn white with FreeType so the game's
-// palettes tint them; frame 0 holds one frame-module per code 0..255, record 0 being the space.
+// palettes tint them; frame 0 holds one frame-module per code 0..255, record 0 being the space,
+// then one per extra character of framework/PlayerGlyphs.h in its order.
 
 #include "Atlas.h"
 #include "DataFolder.h"

@@ -3,6 +3,7 @@
 #include "Translations.h"
 
 #include "framework/GlyphTables.h"
+#include "framework/PlayerGlyphs.h"
 
 #include <cstdio>
 #include <set>
@@ -62,6 +63,10 @@ const std::u32string& runtimeCharacters()
     static const std::u32string chars = [] {
         std::u32string s;
         for (char32_t c = 0x20; c < 0x7F; ++c)
+            s.push_back(c);
+        for (char32_t c = 0xA0; c <= 0xFF; ++c)
+            s.push_back(c);
+        for (char32_t c : player_glyphs::Extras())
             s.push_back(c);
         return s;
     }();

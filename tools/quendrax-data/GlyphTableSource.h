@@ -17,8 +17,10 @@ struct GlyphTableSource {
 GlyphTableSource glyphTableSource();
 
 // What the game puts into texts at run time besides the string tables' texts, which every glyph
-// table holds: printable ASCII in the small sheets (numbers, signs, blanks, key names, a player's
-// file names and titles), and in the large ones what numbers and scores take.
+// table holds: in the small sheets printable ASCII (numbers, signs, blanks, key names) and the
+// characters of players' file names and titles every font draws (framework/PlayerGlyphs.h:
+// Latin-1, Latin Extended-A, common symbols and the replacement mark), and in the large ones
+// what numbers and scores take.
 const std::u32string& runtimeCharacters();
 const std::u32string& runtimeLargeCharacters();
 

@@ -1,5 +1,7 @@
 #include "Glyphs.h"
 
+#include "Art.h"
+
 #include "framework/CZyFont.h"
 #include "framework/GlyphTables.h"
 #include "tools/formats/GlyphSheet.h"
@@ -20,13 +22,13 @@ constexpr SheetSize kSmall = {16, 20, 22, 1024};
 constexpr SheetSize kLarge = {28, 34, 38, 1024};
 
 void addSheet(DataFolder& folder, const formats::Typeface& face, const char* name, const SGlyphTable& table,
-              const SheetSize& size)
+              const SheetSize& size, const formats::Typeface& fallback)
 {
     std::vector<uint32_t> codePoints;
     for (int i = 0; i < table.count; ++i)
         codePoints.push_back(uint32_t(table.codePoints[i]));
     formats::glyphs::Sheet sheet =
-        formats::glyphs::Render(face, codePoints, size.pixelSize, size.cellW, size.cellH, size.texW);
+        formats::glyphs::Render(face, codePoints, size.pixelSize, size.cellW, size.cellH, size.texW, &fallback);
     // '|' only marks where a line may break: it takes no room, so that the break points the
     // builder puts between Chinese characters do not shorten the lines they are measured in.
     const int pipe = BinarySearch(table.codePoints, table.count, '|');
@@ -51,9 +53,11 @@ void addGlyphSheets(DataFolder& folder)
         int language;
         const char (*names)[20];
     } kLanguages[] = {{5, kFontFiles_CS}, {6, kFontFiles_JP}, {7, kFontFiles_KO}};
+    // The few symbols of players' names the CJK font lacks (a double note) come from the Latin one.
+    const formats::Typeface& fallback = sans();
     for (const auto& l : kLanguages) {
-        addSheet(folder, face, l.names[0], SmallGlyphTable(l.language), kSmall);
-        addSheet(folder, face, l.names[1], BigGlyphTable(l.language), kLarge);
+        addSheet(folder, face, l.names[0], SmallGlyphTable(l.language), kSmall, fallback);
+        addSheet(folder, face, l.names[1], BigGlyphTable(l.language), kLarge, fallback);
     }
 }
 

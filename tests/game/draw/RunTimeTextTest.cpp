@@ -8,6 +8,7 @@
 #include "framework/CStringManager.h"
 #include "framework/CZyFont.h"
 #include "framework/GlyphTables.h"
+#include "framework/PlayerGlyphs.h"
 #include "game/draw/GameText.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/formats/GlyphSheet.h"
@@ -22,13 +23,14 @@ int glyphOf(int language, wchar_t c)
     return BinarySearch(t.codePoints, t.count, int(c));
 }
 
-// What each character of `text` should come out as: its glyph, '?''s where the sheet lacks it.
+// What each character of `text` should come out as: its glyph, the replacement mark's where the
+// sheet lacks it.
 std::wstring glyphsOf(int language, const std::wstring& text)
 {
     std::wstring out;
     for (wchar_t c : text) {
         const int g = glyphOf(language, c);
-        out.push_back(wchar_t(g > 0 ? g : glyphOf(language, L'?')));
+        out.push_back(wchar_t(g > 0 ? g : glyphOf(language, L'\uFFFD')));
     }
     return out;
 }
@@ -40,13 +42,26 @@ protected:
     test::GameFixture f;
 };
 
-TEST_F(RunTimeText, EveryPrintableAsciiCharacterHasAGlyphInTheGlyphSheetLanguages)
+// Players' names are drawn in every language: printable ASCII and Latin-1, Latin Extended-A, the
+// common symbols and the replacement mark are in each glyph table.
+TEST_F(RunTimeText, EveryPlayersCharacterHasAGlyphInTheGlyphSheetLanguages)
 {
+    std::vector<char32_t> wanted;
+    for (char32_t c = 0x20; c < 0x7F; ++c)
+        wanted.push_back(c);
+    for (char32_t c = 0xA0; c < 0x180; ++c)
+        wanted.push_back(c);
+    for (char32_t c : {U'\u2605', U'\u2606', U'\u266A', U'\u2665', U'\u2192', U'\u20AC', U'\u2122', U'\u201C',
+                       U'\u2014', U'\u2026', U'\uFFFD'})
+        wanted.push_back(c);
+    for (char32_t c : player_glyphs::Extras())
+        wanted.push_back(c);
     for (int l : {CN, JP, KO})
-        for (wchar_t c = 0x20; c < 0x7F; ++c) {
+        for (char32_t c : wanted) {
             SCOPED_TRACE(std::to_string(l) + " " + std::to_string(int(c)));
-            EXPECT_GT(glyphOf(l, c), 0);
+            EXPECT_GT(glyphOf(l, wchar_t(c)), 0);
         }
+    EXPECT_GE(int(player_glyphs::Extras().size()), 0x80 + 30);
 }
 
 TEST_F(RunTimeText, PathsAndTitlesBecomeTheirGlyphsInJapanese)
@@ -58,9 +73,11 @@ TEST_F(RunTimeText, PathsAndTitlesBecomeTheirGlyphsInJapanese)
     } rows[] = {
         {L"/root/.local/share/quendrax/levels/", glyphsOf(JP, L"/root/.local/share/quendrax/levels/")},
         {L"Kim's \"Big\" Wall #2 (50%)", glyphsOf(JP, L"Kim's \"Big\" Wall #2 (50%)")},
-        {L"Caf\u00e9 \u00c4", glyphsOf(JP, L"Caf? ?")},                // letters beyond ASCII the sheet lacks
-        {L"a^1b|c\\d\te", glyphsOf(JP, L"a?1b?c?d?e")},                // markup from a file is shown, not obeyed
-        {L"\u30c6\u30b9\u30c8", glyphsOf(JP, L"\u30c6\u30b9\u30c8")},  // the sheet's own kana
+        {L"Caf\u00e9 cr\u00e8me \u2605 \u0150",
+         glyphsOf(JP, L"Caf\u00e9 cr\u00e8me \u2605 \u0150")},               // a player's letters
+        {L"a\U0001F600b\u0E01c", glyphsOf(JP, L"a\uFFFDb\uFFFDc")},          // characters no font has: the mark
+        {L"a^1b|c\\d\te", glyphsOf(JP, L"a\uFFFD1b\uFFFDc\uFFFDd\uFFFDe")},  // markup from a file is shown, not obeyed
+        {L"\u30c6\u30b9\u30c8", glyphsOf(JP, L"\u30c6\u30b9\u30c8")},        // the sheet's own kana
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));
@@ -73,11 +90,14 @@ TEST_F(RunTimeText, PathsAndTitlesBecomeTheirGlyphsInJapanese)
         EXPECT_EQ(charMappingJP[path[i] - 1], int(L"/levels"[i]));
 }
 
-TEST_F(RunTimeText, LatinLanguagesKeepLatin1AndShowTheRestAsQuestionMarks)
+TEST_F(RunTimeText, LatinLanguagesKeepThePlayersCharactersAndMarkTheRest)
 {
     language(DE);
-    EXPECT_EQ(game_text::Drawable(L"Gr\u00fcne H\u00fcgel\n~/x"), L"Gr\u00fcne H\u00fcgel\n~/x");
-    EXPECT_EQ(game_text::Drawable(L"\u30c6x\u0080|^"), L"?x???");
+    EXPECT_EQ(game_text::Drawable(L"Gr\u00fcne H\u00fcgel \u0150\u017e \u2605\u266a\n~/x"),
+              L"Gr\u00fcne H\u00fcgel \u0150\u017e \u2605\u266a\n~/x");
+    EXPECT_EQ(game_text::Drawable(L"\u30c6x\u0080|^"), L"\uFFFDx\uFFFD\uFFFD\uFFFD");
+    // Bytes of a file: UTF-8 decoded, a broken sequence one mark.
+    EXPECT_EQ(game_text::DrawableUtf8("Caf\xC3\xA9 \xE2\x98\x85 \xE2\x98x"), L"Caf\u00e9 \u2605 \uFFFDx");
 }
 
 // A sheet with every glyph 8 wide, its ASCII characters where the data builder puts them.

@@ -134,15 +134,17 @@ TEST_F(EditorText, FaultsAreSaidInJapaneseInGlyphsTheSheetHas)
         EXPECT_EQ(want.find(wchar_t(0)), std::wstring::npos) << "a character without a glyph";
         EXPECT_EQ(drawn(level_editor::FaultText(c.error)), want);
     }
-    // Bytes of the player's file beyond ASCII show as the Custom levels page shows them: '?'.
+    // Bytes of the player's file that are no UTF-8 show as the Custom levels page shows them: the
+    // replacement mark, one a broken sequence.
     leveltext::Error e = fault(kNumberFault);
     e.args[1] = "\xe9t\xe9";
     EXPECT_EQ(drawn(level_editor::FaultText(e)),
-              glyphs(JP, L"4 行目 16 文字目：width は数値で書きます（'?t?' は使えません）"));
+              glyphs(JP, L"4 行目 16 文字目：width は数値で書きます（'\uFFFDt\uFFFD' は使えません）"));
 }
 
 // The Custom levels page says a refused level's fault as the editor does, naming the file as it
-// stands in its set's folder; what the file holds that the fonts cannot show becomes '?'.
+// stands in its set's folder; what the file holds that the fonts cannot show becomes the
+// replacement mark.
 TEST_F(EditorText, TheCustomLevelsPageSaysALevelsFaultInThePlayersLanguage)
 {
     language(DE);
@@ -191,7 +193,7 @@ TEST_F(EditorText, TheCustomLevelsPageSaysALevelsFaultInThePlayersLanguage)
     std::filesystem::remove_all(folder);
 }
 
-// The title a new level starts with is the language's where the file's Latin-1 can hold it; in
+// The title a new level starts with is the language's where every language's fonts draw it; in
 // Korean the level goes by its file's name, as any level without a title does.
 TEST_F(EditorText, ANewLevelsTitleIsInThePlayersLanguage)
 {
@@ -203,7 +205,7 @@ TEST_F(EditorText, ANewLevelsTitleIsInThePlayersLanguage)
         {FR,
          "Un niveau cr\xc3\xa9\xc3\xa9 dans l'\xc3\xa9"
          "diteur.",
-         "Un niveau cr\xe9\xe9 dans l'\xe9"
+         "Un niveau cr\xc3\xa9\xc3\xa9 dans l'\xc3\xa9"
          "diteur"},
         {KO, "", "my-wall"},
     };

@@ -42,10 +42,15 @@ TEST(PurposeEdit, KeysEditAtTheCaret)
         {"ac", {kLeft, 'b', kEnd, '!'}, L"abc!", 4, "inserted before the caret"},
         {"caf\xc3\xa9", {kBack, 0xE8, 0xFF}, L"caf\u00e8\u00ff", 5, "Latin-1 letters from UTF-8 and back"},
         {"x",
-         {'^', '|', '\\', '\t', 7, 0x80, 0x9F, 0x20AC, 0x4E2D, -1, 0x110000, kUp},
+         {'^', '|', '\\', '\t', 7, 0x80, 0x9F, 0x4E2D, 0x1F600, 0xFFFD, -1, 0x110000, kUp},
          L"x",
          1,
-         "markup, control codes, beyond Latin-1 and other keys are refused"},
+         "markup, control codes, characters not every font draws and other keys are refused"},
+        {"x",
+         {0x20AC, 0x0150, 0x017E, 0x2605, 0x266A},
+         L"x\u20ac\u0150\u017e\u2605\u266a",
+         6,
+         "Latin Extended-A and the symbols every font draws are taken"},
         {"x", {' ', 0xA0, 0xA9, '~', '#'}, L"x \u00a0\u00a9~#", 6, "every printable Latin-1 character is taken"},
     };
     for (const auto& c : cases) {
@@ -151,7 +156,7 @@ TEST(PurposeEdit, ATypedLineIsOneUndoStepAndReadsBackFromTheFileAndAsTheTitle)
     const levelsets::Set set = levelsets::ReadSet(dir.path().string());
     ASSERT_EQ(set.levels.size(), 1u);
     EXPECT_TRUE(set.levels[0].ok) << set.levels[0].error;
-    EXPECT_EQ(set.levels[0].title, "\xc9t\xe9 \xe0 Gen\xe8ve") << "the first sentence, in Latin-1";
+    EXPECT_EQ(set.levels[0].title, "\xc3\x89t\xc3\xa9 \xc3\xa0 Gen\xc3\xa8ve") << "the first sentence";
 
     ASSERT_TRUE(d.Undo());
     EXPECT_EQ(d.Settings().purpose, "A level made in the editor.");

@@ -91,8 +91,8 @@ TEST_F(LevelSets, HostileFilesAreRefusedWithoutBeingReadWhole)
     dir.write("h/noise.level", std::string(noise, sizeof noise - 1));
     dir.write("h/set.txt", std::string("title \xc3\xa9t\xe9 \x01\xe2\x82\xac\n"));
     const levelsets::Set set = levelsets::ReadSet(dir.file("h"));
-    // UTF-8 in Latin-1 kept; a stray byte, a control and a euro sign are not.
-    EXPECT_EQ(set.title, "\xe9t? ??");
+    // UTF-8 kept, the euro sign with it; a stray byte and a control are each a replacement mark.
+    EXPECT_EQ(set.title, "\xc3\xa9t\xef\xbf\xbd \xef\xbf\xbd\xe2\x82\xac");
     for (const levelsets::Level& l : set.levels) {
         SCOPED_TRACE(l.file);
         EXPECT_FALSE(l.ok);
@@ -281,24 +281,26 @@ TEST_F(LevelSets, AScoreThatCannotBeWrittenKeepsTheOldScores)
         ::unsetenv("XDG_DATA_HOME");
 }
 
-TEST(LevelSetsDisplayable, BrokenOrUndrawableUtf8BecomesOneMarkEach)
+TEST(LevelSetsDisplayable, BrokenUtf8AndControlsBecomeOneReplacementMarkEach)
 {
+    const std::string mark = "\xEF\xBF\xBD";  // U+FFFD
     const struct {
         std::string_view text;
         size_t most;
         std::string shown;
         const char* what;
     } cases[] = {
-        {"Caf\xC3\xA9", 60, "Caf\xE9", "Latin-1 from its two bytes"},
-        {"\xE2\x82\xACz", 60, "?z", "a character past Latin-1"},
-        {"\xF0\x9F\x99\x82!", 60, "?!", "a four-byte character"},
-        {"\xC1\x81", 60, "?", "an overlong 'A' is no 'A'"},
-        {"\xC0\x80x", 60, "?x", "an overlong NUL"},
-        {"\xED\xA0\x80z", 60, "?z", "a surrogate"},
-        {"a\xC3", 60, "a?", "cut short at the end"},
-        {"\x80\x80z", 60, "?z", "stray continuation bytes"},
-        {"\x01tab\t", 60, "?tab?", "controls"},
-        {"\xC2\x85", 60, "?", "a C1 control"},
+        {"Caf\xC3\xA9", 60, "Caf\xC3\xA9", "Latin-1 kept as it is"},
+        {"\xE2\x82\xACz \xE2\x98\x85", 60, "\xE2\x82\xACz \xE2\x98\x85", "characters past Latin-1 kept"},
+        {"\xF0\x9F\x99\x82!", 60, "\xF0\x9F\x99\x82!", "a four-byte character: the drawing marks it"},
+        {"\xC1\x81", 60, mark, "an overlong 'A' is no 'A'"},
+        {"\xC0\x80x", 60, mark + "x", "an overlong NUL"},
+        {"\xED\xA0\x80z", 60, mark + "z", "a surrogate"},
+        {"a\xC3", 60, "a" + mark, "cut short at the end"},
+        {"\x80\x80z", 60, mark + "z", "stray continuation bytes"},
+        {"\x01tab\t", 60, mark + "tab" + mark, "controls"},
+        {"\xC2\x85", 60, mark, "a C1 control"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3, "\xC3\xA9\xC3\xA9\xC3\xA9", "characters counted, not bytes"},
         {"abcdef", 3, "abc", "no more than asked"},
     };
     for (const auto& c : cases)

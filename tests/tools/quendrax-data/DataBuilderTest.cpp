@@ -18,6 +18,7 @@
 #include "framework/CStringManager.h"
 #include "framework/GlyphTables.h"
 #include "framework/PackTables.h"
+#include "framework/PlayerGlyphs.h"
 #include "framework/SoundTable.h"
 #include "tools/formats/SampleEffects.h"
 #include "tools/formats/SpriteWriter.h"
@@ -37,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -437,6 +439,32 @@ TEST_F(DataBuilder, SceneFileAndGlyphSheetsOpenThroughTheirReaders)
             const auto style = std::string(size) == "small" ? CZyFont::FONT_SMALL : CZyFont::FONT_LARGE;
             EXPECT_TRUE(font.LoadMetrics(reinterpret_cast<const uint8_t*>(metrics.data()), metrics.size(), style));
         }
+}
+
+// Every language draws players' names: the six bitmap fonts hold a record with ink for each
+// character past Latin-1 the players' glyphs list (letters, symbols, the replacement mark), and
+// the glyph sheets a glyph for each entry of their tables, those characters among them.
+TEST_F(DataBuilder, EveryFontHoldsThePlayersCharacters)
+{
+    const std::span<const char32_t> extras = player_glyphs::Extras();
+    for (int row = 0; row < 6; ++row) {
+        const std::string name = formats::sprites::ModeFolder(PACK_FONT) + "/" + PACK_FONT_2_NAME[row] + ".bsprite";
+        SCOPED_TRACE(name);
+        const std::string& bytes = file(name);
+        CAISprite font;
+        ASSERT_TRUE(font.Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), name.c_str()));
+        ASSERT_EQ(font.FrameFModuleCount(0), 256 + int(extras.size()));
+        for (size_t i = 0; i < extras.size(); ++i) {
+            const CAISprite::SFModule fm = font.FModule(256 + int(i));
+            ASSERT_LT(fm.index, font.m_moduleCount);
+            EXPECT_GT(font.m_moduleW[size_t(fm.index)], 2) << std::hex << uint32_t(extras[i]);
+        }
+    }
+    for (const auto& [language, file_] : {std::pair{5, "cn"}, std::pair{6, "jp"}, std::pair{7, "ko"}}) {
+        const std::string& metrics = file(std::string("unicode_text_res/font_") + file_ + "_small.bin");
+        ASSERT_GE(metrics.size(), 4u);
+        EXPECT_EQ(uint8_t(metrics[0]) | uint8_t(metrics[1]) << 8, SmallGlyphTable(language).count) << file_;
+    }
 }
 
 }  // namespace
