@@ -66,9 +66,10 @@ constexpr int kMessageMs = 3000;
 constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
 constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
-constexpr int kReadOnly = 965, kChangedOnDisk = 966;
+constexpr int kReadOnly = 965, kChangedOnDisk = 966, kFolderOutside = 1430, kNoFileOutside = 1431,
+              kRemovedOutside = 1432;
 constexpr int kBrickOverlap = 1391, kBrickOffField = 1392, kCannotPlay = 1393, kSavedUnplayable = 1394,
-              kGoodKept = 1395;
+              kGoodKept = 1395, kBrickInRacketRows = 1439;
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
@@ -285,14 +286,25 @@ bool save()
             std::fprintf(stderr, "quendrax: %s\n", why.c_str());
     }
     // A file the editor did not write or read as it is now (another program's, or a new level's
-    // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup. The
-    // question has its own flag: a compile warning between the two Saves must not ask it again.
+    // name taken meanwhile) is replaced only at the Save after the player was told, each version
+    // found kept beside it; a folder or another thing that is no file is never saved over.
     std::string changedCopy;
-    switch (editor::SaveLevelFile(levelPath(), text, e.disk, e.askedChanged, &why, &changedCopy)) {
+    switch (editor::SaveLevelFile(levelPath(), text, e.disk, &why, &changedCopy)) {
     case editor::ESaveLevel::ChangedOnDisk:
-        e.askedChanged = true;
-        SayNote({"", 0, 0, "", kChangedOnDisk, {baseName(changedCopy.empty() ? "?" : changedCopy)}});
+        SayNote({"", 0, 0, "", kChangedOnDisk, {baseName(changedCopy)}});
         ::Trace("editor warning changed %s", baseName(changedCopy).c_str());
+        return false;
+    case editor::ESaveLevel::Removed:
+        SayNote({}, kRemovedOutside);  // two sentences each: shown as long as a note
+        ::Trace("editor warning removed %s", e.file.c_str());
+        return false;
+    case editor::ESaveLevel::Folder:
+        SayNote({}, kFolderOutside);
+        ::Trace("editor refused folder %s", e.file.c_str());
+        return false;
+    case editor::ESaveLevel::NoFile:
+        SayNote({}, kNoFileOutside);
+        ::Trace("editor refused no-file %s", e.file.c_str());
         return false;
     case editor::ESaveLevel::Failed:
         e.warnedFor.clear();
@@ -303,7 +315,6 @@ bool save()
     case editor::ESaveLevel::Saved: break;
     }
     e.warnedFor.clear();
-    e.askedChanged = false;
     e.savedText = text;
     e.savedCompiles = compiles;
     uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
@@ -632,15 +643,23 @@ void OpeningDone() { s_opening = false; }
 
 void AwaitPlaytest() { Editor().playtest.Wait(); }
 
-void ChangeOutside()
+void ChangeOutside(const std::string& how)
 {
     const SEditor& e = Editor();
+    if (e.file.empty())
+        return;
+    const std::string path = levelPath();
     std::string text, why;
     bool exists = false;
-    if (e.file.empty() || !editor::ReadLevelFile(levelPath(), text, exists) ||
-        !editor::SaveFileSafely(levelPath(), text + "# changed outside the editor\n", &why))
+    std::error_code ec;
+    if (how == "removed" || how == "folder") {
+        if (!std::filesystem::remove(path, ec) || (how == "folder" && !std::filesystem::create_directory(path, ec)))
+            return;
+    } else if (!editor::ReadLevelFile(path, text, exists) ||
+               !editor::SaveFileSafely(path, text + "# changed outside the editor\n", &why)) {
         return;
-    ::Trace("editor changed outside %s", e.file.c_str());
+    }
+    ::Trace("editor changed outside %s %s", e.file.c_str(), how.c_str());
 }
 
 std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }

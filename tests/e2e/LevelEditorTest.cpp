@@ -725,10 +725,13 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
             fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
 }
 
-// A level changed by another program while the editor has it open: Save keeps the other
-// program's version under a name of its own and says it, the Save after replaces the file, and
-// the Saves after that leave the kept copy as it was.
-TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
+// A level changed by another program twice while the editor has it open: each Save that finds
+// a version the player was not told of keeps it under a name of its own and says so, the second
+// change as well as the first; only the Save after that replaces the file, and the Saves after
+// it leave both kept copies as they were. Removed outside, the file is said to be removed and
+// written anew at the next Save; replaced by a folder, it is said to be a folder, and no Save
+// writes anything.
+TEST(E2ELevelEditor, EveryChangeOutsideIsKeptAndToldOf)
 {
     test::TempDir dir;
     test::prepareSampleRun(dir.path(), kBoot);
@@ -741,36 +744,57 @@ TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
     s.line("test editor outside", 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.line("shot " + (dir.path() / "changed.png").string(), 2);
+    s.line("test editor outside", 2);  // again, after the question
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "changed-again.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.tapCell(4, 12);
     s.tap(ButtonRect(level_editor::kSave));
     s.tapCell(5, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("test editor outside removed", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "removed.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("test editor outside folder", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "folder.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.f += 10;
     s.line("exit");
     const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(matches(r.trace, "editor warning .*"),
-              std::vector<std::string>{"editor warning changed big.level.changed"})
+    EXPECT_EQ(
+        matches(r.trace, "editor (warning|refused) .*"),
+        (std::vector<std::string>{"editor warning changed big.level.changed",
+                                  "editor warning changed big.level.changed-2", "editor warning removed big.level",
+                                  "editor refused folder big.level", "editor refused folder big.level"}))
         << r.trace;
-    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 3u) << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 4u) << r.trace;
     const std::string theirs = bigBrickLevel() + "# changed outside the editor\n";
     EXPECT_EQ(readAll(folder / "big.level.changed"), theirs) << "the other program's version, kept as it was";
-    const std::vector<std::string> map = mapOf(readAll(folder / "big.level"));
+    EXPECT_EQ(readAll(folder / "big.level.changed-2"), theirs + "# changed outside the editor\n")
+        << "its second version, kept too";
+    EXPECT_TRUE(fs::is_directory(folder / "big.level")) << "the folder left as it is";
+    const std::vector<std::string> map = mapOf(readAll(folder / "big.level.bak"));
     ASSERT_EQ(map.size(), 34u);
-    EXPECT_EQ(map[12].substr(3, 3).find('.'), std::string::npos) << "the player's version saved: " << map[12];
+    EXPECT_EQ(map[12].substr(3, 3), "AA.") << "the player's version of before the last Save replacing one";
     std::set<std::string> files;
     for (const auto& f : fs::directory_iterator(folder))
         files.insert(f.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed"}));
-    const test::Shot shot(readAll(dir.path() / "changed.png"));
-    ASSERT_TRUE(shot.valid());
-    EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
-              100)
-        << "said on its panel";
+    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed", "big.level.changed-2"}));
+    // Each said on its panel over the field.
+    for (const char* name : {"changed.png", "changed-again.png", "removed.png", "folder.png"}) {
+        const test::Shot shot(readAll(dir.path() / name));
+        ASSERT_TRUE(shot.valid()) << name;
+        EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
+                  100)
+            << name;
+    }
     if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
-        fs::copy_file(dir.path() / "changed.png", fs::path(out) / "changed.png", fs::copy_options::overwrite_existing);
+        for (const char* name : {"changed.png", "changed-again.png", "removed.png", "folder.png"})
+            fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
 }
 
 // A player's level kept in a folder of their own and linked into the set: opened from the page's
