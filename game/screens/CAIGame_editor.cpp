@@ -116,11 +116,15 @@ void sayBrick(const editor::SBrickFault& f, int text = 0)
     auto num = [](int n) { return std::to_string(n); };
     std::vector<std::string> args = {num(f.brick.col + 1), num(f.brick.row + 1), brickName(f.brick.tile),
                                      num(f.brick.w), num(f.brick.h)};
-    if (!f.offField) {
+    int said = kBrickOffField;
+    if (f.why == editor::EBrickFault::RacketRows)
+        said = kBrickInRacketRows;
+    if (f.why == editor::EBrickFault::Overlap) {
+        said = kBrickOverlap;
         args.push_back(num(f.otherCol + 1));
         args.push_back(num(f.otherRow + 1));
     }
-    SayNote({"", 0, 0, "", f.offField ? kBrickOffField : kBrickOverlap, args}, text);
+    SayNote({"", 0, 0, "", said, args}, text);
     Editor().marked = true;
     Editor().mark = f.brick;
 }
@@ -153,24 +157,24 @@ bool anythingToBreak(const editor::CLevelDoc& d)
     return false;
 }
 
-// A brick painted where it does not fit is refused, said once a stroke, the cells it would take
-// framed on the grid.
+// A brick is laid with its top-left cell where it is painted; where it does not fit it is
+// refused, said once a stroke, the cells it would take framed on the grid.
 void paintBrick(int col, int row, bool first)
 {
     SEditor& e = Editor();
     editor::CLevelDoc& d = e.doc;
     const int tile = e.Brush();
-    int c = col, r = row;
-    d.Anchor(c, r);
-    if (d.Fits(c, r, tile)) {
+    const editor::EBrickFault why = d.FitOf(col, row, tile);
+    if (why == editor::EBrickFault::None) {
         d.Place(col, row, tile);
         return;
     }
     if (!first)
         return;
     const auto [w, h] = leveltext::TileCells(tile);
-    sayBrick({{c, r, tile, w, h}, true, 0, 0});
-    ::Trace("editor refused brick %d at %d %d", tile, c, r);
+    sayBrick({{col, row, tile, w, h}, why, 0, 0});
+    ::Trace("editor refused brick %d at %d %d %s", tile, col, row,
+            why == editor::EBrickFault::RacketRows ? "racket-rows" : "off-field");
 }
 
 void applyAt(int col, int row, bool first)
