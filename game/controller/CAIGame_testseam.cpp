@@ -356,15 +356,17 @@ bool cheats(const Words& w)
 // "editor [FILE]": the level editor opened as the Custom levels page opens it, on FILE of the
 // player's own set, or on a new level. "editor wait": the editor's playtest awaited here, so a
 // script sees its verdict at a frame of its own (the playtest's games run on the wall clock).
-// "editor outside": the open level's file given a comment line, as another program would change it.
+// "editor outside [removed|folder]": the open level's file given a comment line, as another
+// program would change it, or removed, or replaced by a folder.
 bool editorWord(const Words& w)
 {
     if (w.size() == 2 && w[1] == "wait") {
         level_editor::AwaitPlaytest();
         return true;
     }
-    if (w.size() == 2 && w[1] == "outside") {
-        level_editor::ChangeOutside();
+    if (w.size() >= 2 && w[1] == "outside" &&
+        (w.size() == 2 || (w.size() == 3 && (w[2] == "removed" || w[2] == "folder")))) {
+        level_editor::ChangeOutside(w.size() == 3 ? std::string(w[2]) : "changed");
         return true;
     }
     if (w.size() > 2 || (w.size() == 2 && (w[1].find('/') != std::string_view::npos || w[1].size() > 200)))

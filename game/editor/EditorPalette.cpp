@@ -9,7 +9,7 @@ namespace {
 constexpr int kItemNames = 272;  // + item id
 
 // Plain tiles by colour (colour 3 is the damaged look, so green is tile 13); strong bricks take
-// two hits; metal is never broken and iron takes four.
+// two hits; metal is never broken and iron takes four. The big bricks go from the smallest up.
 constexpr SPaletteEntry kPalette[] = {
     {EGroup::Plain, false, 0, 418},
     {EGroup::Plain, false, 1, 419},
@@ -26,6 +26,11 @@ constexpr SPaletteEntry kPalette[] = {
     {EGroup::Special, false, 61, 430},
     {EGroup::Special, false, 60, 431},
     {EGroup::Special, false, 48, 432},
+    {EGroup::Big, false, 65, 1434},  // wide
+    {EGroup::Big, false, 67, 1435},  // tall
+    {EGroup::Big, false, 66, 1436},  // block
+    {EGroup::Big, false, 49, 1437},  // circle
+    {EGroup::Big, false, 46, 1438},  // ring
     {EGroup::Items, true, 6, kItemNames + 6},
     {EGroup::Items, true, 4, kItemNames + 4},
     {EGroup::Items, true, 1, kItemNames + 1},
@@ -51,6 +56,7 @@ int GroupNameText(EGroup g)
     case EGroup::Strong: return 434;
     case EGroup::Metal: return 435;
     case EGroup::Special: return 436;
+    case EGroup::Big: return 1433;
     case EGroup::Items: return 437;
     }
     return 433;

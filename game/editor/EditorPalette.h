@@ -1,13 +1,14 @@
-// The editor's palette: the brick kinds a player's level is made of, in four groups, and the
+// The editor's palette: the brick kinds a player's level is made of, in five groups, and the
 // items a brick can carry, each with the text id of its name. Tiles are the brick catalogue's
-// (one cell each); items are the game's item ids, named by the item texts.
+// (the Big group's take more than one cell, laid from their top-left one); items are the game's
+// item ids, named by the item texts.
 #pragma once
 
 #include <cstddef>
 
 namespace editor {
 
-enum class EGroup { Plain, Strong, Metal, Special, Items };
+enum class EGroup { Plain, Strong, Metal, Special, Big, Items };  // Items last: the group button cycles them
 
 struct SPaletteEntry {
     EGroup group;

@@ -162,12 +162,14 @@ bool CLevelDoc::Holds(const SBrickAt& b, int col, int row)
 
 bool CLevelDoc::BrickAt(int col, int row, SBrickAt& at) const { return BrickIn(m_state, col, row, at); }
 
-bool CLevelDoc::Fits(int col, int row, int tile) const
+EBrickFault CLevelDoc::FitOf(int col, int row, int tile) const
 {
-    if (tile < 0 || tile > kMaxTile)
-        return false;
+    if (tile < 0 || tile > kMaxTile || !InGrid(col, row))
+        return EBrickFault::OffField;
     const auto [w, h] = leveltext::TileCells(tile);
-    return Paintable(col, row) && Paintable(col + w - 1, row + h - 1);
+    if (!InGrid(col + w - 1, row + h - 1))
+        return EBrickFault::OffField;
+    return Paintable(col + w - 1, row + h - 1) ? EBrickFault::None : EBrickFault::RacketRows;
 }
 
 void CLevelDoc::ClearBrick(SState& s, const SBrickAt& b, bool items)
@@ -177,20 +179,10 @@ void CLevelDoc::ClearBrick(SState& s, const SBrickAt& b, bool items)
         std::erase_if(s.items, [&](const SItem& i) { return b.Has(i.col, i.row); });
 }
 
-void CLevelDoc::Anchor(int& col, int& row) const
+// The brick at (col, row): every brick under its cells goes, but a ring round them, which holds
+// what lies in it (and a ring laid takes only the brick at its top-left cell).
+bool CLevelDoc::PlaceIn(SState& s, int col, int row, int tile) const
 {
-    if (SBrickAt b; BrickAt(col, row, b) && !Holds(b, col, row))
-        col = b.col, row = b.row;
-}
-
-// The brick at (col, row) or, painted on a larger brick's cell, at that brick's top-left one
-// (`onBrick`); every brick under its cells goes, but a ring round them, which holds what lies in
-// it (and a ring laid takes only the brick at its top-left cell).
-bool CLevelDoc::PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const
-{
-    SBrickAt there;
-    if (onBrick && BrickIn(s, col, row, there) && !Holds(there, col, row))
-        col = there.col, row = there.row;
     if (!Fits(col, row, tile))
         return false;
     const auto [w, h] = leveltext::TileCells(tile);
@@ -208,7 +200,9 @@ bool CLevelDoc::Place(int col, int row, int tile)
 {
     if (tile == kEmpty)
         return false;
-    return Edit([&](SState& s) { PlaceIn(s, col, row, tile, true); });
+    if (SBrickAt b; BrickAt(col, row, b) && b.tile == tile)
+        return false;
+    return Edit([&](SState& s) { PlaceIn(s, col, row, tile); });
 }
 
 bool CLevelDoc::PlaceItem(int col, int row, int item)
@@ -261,7 +255,7 @@ bool CLevelDoc::FillRect(int col0, int row0, int col1, int row1, int tile)
         const auto [w, h] = leveltext::TileCells(tile);
         for (int r = r0; r + h - 1 <= r1; r += h)
             for (int c = c0; c + w - 1 <= c1; c += w)
-                PlaceIn(s, c, r, tile, false);
+                PlaceIn(s, c, r, tile);
     });
 }
 
@@ -274,7 +268,7 @@ bool CLevelDoc::FirstBrickFault(SBrickFault& fault) const
             const auto [w, h] = leveltext::TileCells(t);
             if (t == kEmpty || w * h <= 1)
                 continue;
-            fault = {{c, r, t, w, h}, true, 0, 0};
+            fault = {{c, r, t, w, h}, EBrickFault::OffField, 0, 0};
             if (c + w > m_state.columns || r + h > m_state.rows)
                 return true;
             if (t == ring)  // a ring holds what lies in it
@@ -282,7 +276,7 @@ bool CLevelDoc::FirstBrickFault(SBrickFault& fault) const
             for (int dy = 0; dy < h; ++dy)
                 for (int dx = 0; dx < w; ++dx)
                     if ((dx || dy) && Tile(c + dx, r + dy) != kEmpty) {
-                        fault.offField = false;
+                        fault.why = EBrickFault::Overlap;
                         fault.otherCol = c + dx, fault.otherRow = r + dy;
                         return true;
                     }

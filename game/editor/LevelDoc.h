@@ -45,8 +45,9 @@ struct SSettings {
 };
 
 // A brick of more than one cell is held by its top-left cell; the cells it covers are its own: a
-// paint there replaces it, an erase takes it whole, and no brick is written over another. A ring
-// alone holds bricks in its cells, as the game has it: a paint there lays a brick inside it.
+// paint there replaces it (the new brick laid from that cell), an erase takes it whole, and no
+// brick is written over another. A ring alone holds bricks in its cells, as the game has it: a
+// paint there lays a brick inside it.
 struct SBrickAt {
     int col = 0, row = 0;  // its top-left cell
     int tile = kEmpty;
@@ -54,11 +55,15 @@ struct SBrickAt {
     bool Has(int c, int r) const { return c >= col && r >= row && c < col + w && r < row + h; }
 };
 
-// A brick of the map the game would refuse (only a file written by hand holds one): it runs off
-// the field, or over the brick at (`otherCol`, `otherRow`).
+// Why a brick cannot stand where it is: it runs off the field, into the racket's rows (where
+// the editor paints none), or over the brick at (`otherCol`, `otherRow`).
+enum class EBrickFault { None, OffField, RacketRows, Overlap };
+
+// A brick that cannot stand where it is: one painted there, or one of the map the game would
+// refuse (only a file written by hand holds one).
 struct SBrickFault {
     SBrickAt brick;
-    bool offField = true;
+    EBrickFault why = EBrickFault::OffField;
     int otherCol = 0, otherRow = 0;
 };
 
@@ -85,17 +90,17 @@ public:
     int BrickCount() const;
     // The brick drawn over the cell (its own, or a larger one covering it); false when none.
     bool BrickAt(int col, int row, SBrickAt& at) const;
-    // A brick of the tile can stand with its top-left cell there: its cells are on the field.
-    bool Fits(int col, int row, int tile) const;
-    // Where a brick painted on the cell stands: the top-left cell of the brick drawn there (but
-    // inside a ring, which holds what lies in it), else the cell.
-    void Anchor(int& col, int& row) const;
+    // A brick of the tile can stand with its top-left cell there: its cells are on the field,
+    // above the racket's rows (None), else why not (OffField before RacketRows).
+    EBrickFault FitOf(int col, int row, int tile) const;
+    bool Fits(int col, int row, int tile) const { return FitOf(col, row, tile) == EBrickFault::None; }
     // The first brick (row by row) that runs off the field or over another; false when none.
     bool FirstBrickFault(SBrickFault& fault) const;
 
-    // Edits: false when nothing changed (and so no undo step was made). A brick painted on a
-    // brick's cell replaces that brick, from its top-left cell; one that would not fit there is
-    // refused; the bricks a larger one lands on are replaced.
+    // Edits: false when nothing changed (and so no undo step was made). A brick is laid with its
+    // top-left cell where it is painted, replacing the bricks its cells land on; one that would
+    // not fit there is refused. One painted on a cell its own kind already covers changes
+    // nothing, so that a stroke lays big bricks side by side.
     bool Place(int col, int row, int tile);
     bool PlaceItem(int col, int row, int item);  // on the cell, carried by its brick
     bool Erase(int col, int row);                // the brick drawn there, whole, and the items on its cells
@@ -140,7 +145,7 @@ private:
     bool SetCell(SState& s, int col, int row, int tile) const;
     static bool BrickIn(const SState& s, int col, int row, SBrickAt& at);
     static bool Holds(const SBrickAt& b, int col, int row);  // a ring round the cell, not its own
-    bool PlaceIn(SState& s, int col, int row, int tile, bool onBrick) const;
+    bool PlaceIn(SState& s, int col, int row, int tile) const;
     static void ClearBrick(SState& s, const SBrickAt& b, bool items);
 
     SState m_state;

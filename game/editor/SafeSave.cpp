@@ -28,6 +28,45 @@ bool SaveFileSafely(const std::string& path, const std::string& bytes, std::stri
 
 std::string BackupPath(const std::string& path) { return path + ".bak"; }
 
+namespace {
+
+// The regular file at `from` copied whole to `to` (base/AtomicFile.h), a piece at a time.
+bool copyFile(const std::string& from, const std::string& to, std::string* error)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = in < 0 ? errno : S_ISREG(st.st_mode) ? errno : EINVAL;
+        if (in >= 0)
+            ::close(in);
+        if (error)
+            *error = from + ": cannot read it to keep a copy: " + base::systemReason(e);
+        return false;
+    }
+    base::AtomicFile out(to);
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0 && !out.write(buffer, size_t(n)))
+            break;
+    const int e = errno;
+    ::close(in);
+    if (n < 0) {
+        if (error)
+            *error = from + ": cannot read it to keep a copy: " + base::systemReason(e);
+        return false;
+    }
+    if (!out.commit()) {
+        if (error)
+            *error = out.failure();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+
 bool KeepBackup(const std::string& path, std::string* error)
 {
     struct stat st {};
@@ -47,25 +86,8 @@ bool KeepBackup(const std::string& path, std::string* error)
     const std::string backup = BackupPath(path), temp = backup + ".saving-" + std::to_string(::getpid());
     ::unlink(temp.c_str());
     bool made = ::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (!made) {
-        // A file system without hard links: a copy.
-        const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::string bytes;
-        char buffer[65536];
-        ssize_t n = 0;
-        while (in >= 0 && ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-            if (n > 0)
-                bytes.append(buffer, size_t(n));
-        const int e = errno;
-        if (in >= 0)
-            ::close(in);
-        if (in < 0 || n < 0) {
-            if (error)
-                *error = path + ": cannot read it to keep a copy: " + base::systemReason(in < 0 ? errno : e);
-            return false;
-        }
-        return SaveFileSafely(backup, bytes, error);
-    }
+    if (!made)
+        return copyFile(path, backup, error);  // a file system without hard links
     if (::rename(temp.c_str(), backup.c_str()) != 0) {
         const int e = errno;
         ::unlink(temp.c_str());
@@ -102,33 +124,53 @@ bool KeepLastGood(const std::string& path, std::string* error)
     return ::stat(GoodPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string KeepNamedCopy(const std::string& path, const std::string& bytes, const std::string& tag, std::string* error)
+std::string KeepNamedCopy(const std::string& path, const std::string& tag, std::string* error)
 {
     for (int n = 1; n < 1000; ++n) {
         const std::string name = path + "." + tag + (n > 1 ? "-" + std::to_string(n) : "");
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0 || errno != ENOENT)
             continue;
-        return SaveFileSafely(name, bytes, error) ? name : "";
+        return copyFile(path, name, error) ? name : "";
     }
     if (error)
         *error = path + ": no free name for a copy";
     return "";
 }
 
-ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
-                         std::string* error, std::string* changedCopy)
+ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, std::string* error,
+                         std::string* changedCopy)
 {
     std::string onDisk;
-    bool exists = false;
-    const bool readable = ReadLevelFile(path, onDisk, exists);
-    if (exists && (!readable || !copy.known || onDisk != copy.bytes) && !replaceChanged) {
-        // The other program's version stays beside the level for as long as the player wants it.
-        if (readable && changedCopy)
-            *changedCopy = KeepNamedCopy(path, onDisk, "changed", error);
-        return ESaveLevel::ChangedOnDisk;
+    base::ReadFailure failure;
+    const bool readable = base::readFileStart(path, leveltext::kMaxTextBytes + 1, onDisk, &failure);
+    const bool exists = readable || failure.kind != base::ReadFailure::Missing;
+    if (exists && !readable) {
+        // Nothing is saved over what cannot be kept first.
+        if (failure.kind == base::ReadFailure::NotRegular)
+            return failure.error == EISDIR ? ESaveLevel::Folder : ESaveLevel::NoFile;
+        if (error)
+            *error = path + ": cannot read it: " + failure.reason;
+        return ESaveLevel::Failed;
     }
-    const bool same = exists && readable && onDisk == text;
+    const bool asLeft = copy.known ? exists && onDisk == copy.bytes : !exists;
+    const bool toldOf = copy.told && copy.toldExists == exists && (!exists || onDisk == copy.toldBytes);
+    if (!asLeft && !toldOf) {
+        // Each version another program left there stays beside the level for as long as the
+        // player wants it, and the player hears of each.
+        if (exists) {
+            const std::string kept = KeepNamedCopy(path, "changed", error);
+            if (kept.empty())
+                return ESaveLevel::Failed;
+            if (changedCopy)
+                *changedCopy = kept;
+        }
+        copy.told = true;
+        copy.toldExists = exists;
+        copy.toldBytes = onDisk;
+        return exists ? ESaveLevel::ChangedOnDisk : ESaveLevel::Removed;
+    }
+    const bool same = exists && onDisk == text;
     if ((!same && !KeepBackup(path, error)) || !SaveFileSafely(path, text, error))
         return ESaveLevel::Failed;
     copy = {text, true};

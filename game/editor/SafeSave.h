@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace editor {
 
@@ -20,20 +21,33 @@ std::string BackupPath(const std::string& path);  // NAME.level -> NAME.level.ba
 // refused as such); false when it cannot be read, `exists` false when there is nothing there.
 bool ReadLevelFile(const std::string& path, std::string& text, bool& exists);
 
-// The level file as the editor last read or wrote it; unknown for a new level.
+// The level file as the editor last read or wrote it (unknown for a new level), and what the
+// player was last told of at a Save: another program's version found there (kept beside it), or
+// that the file was gone. The next Save replaces that, and only that: a change made after it is
+// kept and told of in turn.
 struct SDiskCopy {
+    SDiskCopy() = default;
+    SDiskCopy(std::string read, bool isKnown) : bytes(std::move(read)), known(isKnown) {}
     std::string bytes;
     bool known = false;
+    bool told = false;
+    bool toldExists = false;
+    std::string toldBytes;
 };
-enum class ESaveLevel { Saved, ChangedOnDisk, Failed };
+enum class ESaveLevel {
+    Saved,
+    ChangedOnDisk,  // another program's version kept as *changedCopy; the next Save replaces it
+    Removed,        // the file is gone; the next Save writes it anew
+    Folder,         // a folder has its name: nothing is saved in its place
+    NoFile,         // something else that is no file (a FIFO, a device) has its name: the same
+    Failed,         // *error names the file and the cause
+};
 // `text` saved at `path`, the file it replaces kept as the backup. A file there that is not as
-// `copy` holds (another program changed it, or a new level's name was taken meanwhile) is left
-// alone, ChangedOnDisk, unless `replaceChanged` (the player was asked and saved again); its bytes
-// are then kept under a name of their own (KeepNamedCopy, "changed"), *changedCopy, which no
-// later save overwrites. Saved: `copy` holds the new bytes; Failed: *error names the file and the
-// cause.
-ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, bool replaceChanged,
-                         std::string* error, std::string* changedCopy = nullptr);
+// `copy` holds (another program changed or removed it, or a new level's name was taken
+// meanwhile) is left alone and told of first, its bytes kept under a name of their own
+// (KeepNamedCopy, "changed") that no later save takes. Saved: `copy` holds the new bytes.
+ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDiskCopy& copy, std::string* error,
+                         std::string* changedCopy = nullptr);
 
 // The last version of the level at `path` the game can play, kept as GoodPath(path) when a save
 // is to replace it with one it cannot: true when such a copy is there afterwards (the file now,
@@ -41,10 +55,9 @@ ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDisk
 bool KeepLastGood(const std::string& path, std::string* error);
 std::string GoodPath(const std::string& path);  // NAME.level -> NAME.level.good
 
-// `bytes` written beside `path` under a name no file has yet (NAME.level.TAG, NAME.level.TAG-2,
-// ...): its name, or "" with *error set.
-std::string KeepNamedCopy(const std::string& path, const std::string& bytes, const std::string& tag,
-                          std::string* error);
+// The file at `path` copied whole beside it under a name no file has yet (NAME.level.TAG,
+// NAME.level.TAG-2, ...): its name, or "" with *error set.
+std::string KeepNamedCopy(const std::string& path, const std::string& tag, std::string* error);
 
 // The files that saves killed before their end left in `folder` (NAME.saving-PID and a level's
 // NAME.level.tmp-PID of a process that is gone) removed; how many.

@@ -211,7 +211,9 @@ public:
     // ---- Painting (CAIBrick_paint.cpp): row < 0 lays out nothing; tile ids of 0 are skipped
     static void PaintBrickToBuffer(int type, int subType, int x, int y, int width, int height, int row, int column,
                                    bool repaint);  // level pixels, on the top background layer
-    static void PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column);
+    // Screen pixels; `percent` draws it smaller (each tile of 24 pixels then 24 * percent / 100).
+    static void PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column,
+                           int percent = 100);
     void PaintBrickToBuffer();  // a static brick into the cached layer, repainted when its look changed
     void PaintStandardBrickToBuffer();
     void PaintArcBrickToBuffer();

@@ -74,13 +74,22 @@ void CAIBrick::PaintBrickToBuffer(int type, int subType, int x, int y, int width
     });
 }
 
-void CAIBrick::PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column)
+void CAIBrick::PaintBrick(int type, int subType, int x, int y, int width, int height, int row, int column, int percent)
 {
     CAISprite* sprite = CAIGame::_bricksPaint;
     if (!sprite)
         return;
-    layOut(type, subType, width, height, row, column,
-           [&](int frame, int dx, int dy) { sprite->PaintFrame(frame, x + dx, y + dy, 0); });
+    if (percent == 100) {
+        layOut(type, subType, width, height, row, column,
+               [&](int frame, int dx, int dy) { sprite->PaintFrame(frame, x + dx, y + dy, 0); });
+        return;
+    }
+    // The sprite scales a tile about its centre: it is placed by the corner it would have unscaled.
+    const int shift = (kTile * percent / 100 - kTile) >> 1;
+    layOut(type, subType, width, height, row, column, [&](int frame, int dx, int dy) {
+        sprite->PaintFrame(frame, x + dx * percent / 100 + shift, y + dy * percent / 100 + shift, 0, 0, 0, 255, 0,
+                           percent, percent, nullptr, -1);
+    });
 }
 
 int CAIBrick::FlashOrNormalPalette() const { return m_vanishing || m_flashTime > 0 ? kFlashPalette : m_normalPal; }

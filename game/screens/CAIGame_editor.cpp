@@ -72,9 +72,10 @@ constexpr int kMessageMs = 3000;
 constexpr int kFieldLeft = 0, kFieldTop = 130;  // the screen position of the field's top-left cell
 constexpr int kPlaytestSeeds = 3;
 constexpr int kSaved = 935, kSaveFailed = 936, kNoBreakable = 948, kNeverWon = 947;
-constexpr int kReadOnly = 965, kChangedOnDisk = 966;
+constexpr int kReadOnly = 965, kChangedOnDisk = 966, kFolderOutside = 1430, kNoFileOutside = 1431,
+              kRemovedOutside = 1432;
 constexpr int kBrickOverlap = 1391, kBrickOffField = 1392, kCannotPlay = 1393, kSavedUnplayable = 1394,
-              kGoodKept = 1395;
+              kGoodKept = 1395, kBrickInRacketRows = 1439;
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
@@ -121,11 +122,15 @@ void sayBrick(const editor::SBrickFault& f, int text = 0)
     auto num = [](int n) { return std::to_string(n); };
     std::vector<std::string> args = {num(f.brick.col + 1), num(f.brick.row + 1), brickName(f.brick.tile),
                                      num(f.brick.w), num(f.brick.h)};
-    if (!f.offField) {
+    int said = kBrickOffField;
+    if (f.why == editor::EBrickFault::RacketRows)
+        said = kBrickInRacketRows;
+    if (f.why == editor::EBrickFault::Overlap) {
+        said = kBrickOverlap;
         args.push_back(num(f.otherCol + 1));
         args.push_back(num(f.otherRow + 1));
     }
-    SayNote({"", 0, 0, "", f.offField ? kBrickOffField : kBrickOverlap, args}, text);
+    SayNote({"", 0, 0, "", said, args}, text);
     Editor().marked = true;
     Editor().mark = f.brick;
 }
@@ -158,24 +163,24 @@ bool anythingToBreak(const editor::CLevelDoc& d)
     return false;
 }
 
-// A brick painted where it does not fit is refused, said once a stroke, the cells it would take
-// framed on the grid.
+// A brick is laid with its top-left cell where it is painted; where it does not fit it is
+// refused, said once a stroke, the cells it would take framed on the grid.
 void paintBrick(int col, int row, bool first)
 {
     SEditor& e = Editor();
     editor::CLevelDoc& d = e.doc;
     const int tile = e.Brush();
-    int c = col, r = row;
-    d.Anchor(c, r);
-    if (d.Fits(c, r, tile)) {
+    const editor::EBrickFault why = d.FitOf(col, row, tile);
+    if (why == editor::EBrickFault::None) {
         d.Place(col, row, tile);
         return;
     }
     if (!first)
         return;
     const auto [w, h] = leveltext::TileCells(tile);
-    sayBrick({{c, r, tile, w, h}, true, 0, 0});
-    ::Trace("editor refused brick %d at %d %d", tile, c, r);
+    sayBrick({{col, row, tile, w, h}, why, 0, 0});
+    ::Trace("editor refused brick %d at %d %d %s", tile, col, row,
+            why == editor::EBrickFault::RacketRows ? "racket-rows" : "off-field");
 }
 
 void applyAt(int col, int row, bool first)
@@ -291,14 +296,25 @@ bool save()
             std::fprintf(stderr, "quendrax: %s\n", why.c_str());
     }
     // A file the editor did not write or read as it is now (another program's, or a new level's
-    // name taken meanwhile) is replaced only at a second Save, its old bytes kept as a backup. The
-    // question has its own flag: a compile warning between the two Saves must not ask it again.
+    // name taken meanwhile) is replaced only at the Save after the player was told, each version
+    // found kept beside it; a folder or another thing that is no file is never saved over.
     std::string changedCopy;
-    switch (editor::SaveLevelFile(levelPath(), text, e.disk, e.askedChanged, &why, &changedCopy)) {
+    switch (editor::SaveLevelFile(levelPath(), text, e.disk, &why, &changedCopy)) {
     case editor::ESaveLevel::ChangedOnDisk:
-        e.askedChanged = true;
-        SayNote({"", 0, 0, "", kChangedOnDisk, {baseName(changedCopy.empty() ? "?" : changedCopy)}});
+        SayNote({"", 0, 0, "", kChangedOnDisk, {baseName(changedCopy)}});
         ::Trace("editor warning changed %s", baseName(changedCopy).c_str());
+        return false;
+    case editor::ESaveLevel::Removed:
+        SayNote({}, kRemovedOutside);  // two sentences each: shown as long as a note
+        ::Trace("editor warning removed %s", e.file.c_str());
+        return false;
+    case editor::ESaveLevel::Folder:
+        SayNote({}, kFolderOutside);
+        ::Trace("editor refused folder %s", e.file.c_str());
+        return false;
+    case editor::ESaveLevel::NoFile:
+        SayNote({}, kNoFileOutside);
+        ::Trace("editor refused no-file %s", e.file.c_str());
         return false;
     case editor::ESaveLevel::Failed:
         e.warnedFor.clear();
@@ -309,7 +325,6 @@ bool save()
     case editor::ESaveLevel::Saved: break;
     }
     e.warnedFor.clear();
-    e.askedChanged = false;
     e.savedText = text;
     e.savedCompiles = compiles;
     uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
@@ -639,15 +654,23 @@ void OpeningDone() { s_opening = false; }
 
 void AwaitPlaytest() { Editor().playtest.Wait(); }
 
-void ChangeOutside()
+void ChangeOutside(const std::string& how)
 {
     const SEditor& e = Editor();
+    if (e.file.empty())
+        return;
+    const std::string path = levelPath();
     std::string text, why;
     bool exists = false;
-    if (e.file.empty() || !editor::ReadLevelFile(levelPath(), text, exists) ||
-        !editor::SaveFileSafely(levelPath(), text + "# changed outside the editor\n", &why))
+    std::error_code ec;
+    if (how == "removed" || how == "folder") {
+        if (!std::filesystem::remove(path, ec) || (how == "folder" && !std::filesystem::create_directory(path, ec)))
+            return;
+    } else if (!editor::ReadLevelFile(path, text, exists) ||
+               !editor::SaveFileSafely(path, text + "# changed outside the editor\n", &why)) {
         return;
-    ::Trace("editor changed outside %s", e.file.c_str());
+    }
+    ::Trace("editor changed outside %s %s", e.file.c_str(), how.c_str());
 }
 
 std::string DefaultFolder() { return levelsets::PlayerFolder() + "my-levels"; }

@@ -88,8 +88,9 @@ bool templateOf(int tile, int& column, int& row)
     return false;
 }
 
-// A brick at its size, as play draws it: one of more cells is laid out from its template's pieces.
-void paintBrick(int tile, int x, int y)
+// A brick at its size, as play draws it: one of more cells is laid out from its template's pieces
+// (at `percent` of its size in the palette's slots).
+void paintBrick(int tile, int x, int y, int percent = 100)
 {
     CAISprite* s = sprite(kTileSprite);
     if (!s)
@@ -100,7 +101,8 @@ void paintBrick(int tile, int x, int y)
     if (w * h > 1 && templateOf(tile, column, row)) {
         CAIGame::_bricksPaint = s;
         CAIBrick::PaintBrick(CAIBrick::TemplateValue(tile, CAIBrick::TEMPLATE_TYPE),
-                             CAIBrick::TemplateValue(tile, CAIBrick::TEMPLATE_SUBTYPE), x, y, w, h, column, row);
+                             CAIBrick::TemplateValue(tile, CAIBrick::TEMPLATE_SUBTYPE), x, y, w, h, column, row,
+                             percent);
         return;
     }
     s->PaintFrame(tile, x, y, 0);
@@ -114,10 +116,15 @@ void paintItem(int item, int cx, int cy)
 
 void paintEntry(const editor::SPaletteEntry& p, const SRect& r)
 {
-    if (p.item)
+    if (p.item) {
         paintItem(p.value, r.x + r.w / 2, r.y + r.h / 2);
-    else
-        paintBrick(p.value, r.x + (r.w - editor::kCellPx) / 2, r.y + (r.h - editor::kCellPx) / 2);
+        return;
+    }
+    // A big brick is drawn whole in its slot, its cells each half a cell, so that the five are
+    // told apart by their shapes; the others at their size.
+    const auto [w, h] = leveltext::TileCells(p.value);
+    const int percent = w * h > 1 ? 50 : 100, cell = editor::kCellPx * percent / 100;
+    paintBrick(p.value, r.x + (r.w - w * cell) / 2, r.y + (r.h - h * cell) / 2, percent);
 }
 
 // The cells a brick takes, on the screen.
@@ -153,11 +160,6 @@ void paintField(const SEditor& e)
         const SRect at = cellRect(i.col, i.row);
         paintItem(i.item, at.x + at.w / 2, at.y + at.h / 2);
     }
-    // The brick a message is about: a refused paint's cells, a brick the game refuses.
-    if (e.marked && e.messageMs > 0) {
-        const SRect m = brickRect(e.mark);
-        frame({m.x - 2, m.y - 2, m.w + 4, m.h + 4}, 3, kRefused);
-    }
     // A fill's rectangle while it is drawn, and the cursor.
     if (e.fillAnchorSet) {
         const int toCol = e.stroking ? e.cursorCol : e.cursorCol, toRow = e.cursorRow;
@@ -166,13 +168,23 @@ void paintField(const SEditor& e)
         frame({a.x, a.y, b.x + b.w - a.x, b.y + b.h - a.y}, 2, kYellow);
     }
     if (e.onGrid && !e.asking) {
-        // On a brick of more cells the cursor takes the whole brick: a paint or an erase there acts on it.
+        // On a brick of more cells the cursor takes the whole brick: an erase there acts on it.
+        // With a big brick to paint it frames the cells that brick would take from the cursor's.
         editor::SBrickAt b{e.cursorCol, e.cursorRow, editor::kEmpty, 1, 1};
-        if (!d.BrickAt(e.cursorCol, e.cursorRow, b))
+        const int brush = e.tool == kPaint ? e.Brush() : editor::kEmpty;
+        if (const auto [w, h] = leveltext::TileCells(brush); brush != editor::kEmpty && w * h > 1)
+            b = {e.cursorCol, e.cursorRow, brush, w, h};
+        else if (!d.BrickAt(e.cursorCol, e.cursorRow, b))
             b = {e.cursorCol, e.cursorRow, editor::kEmpty, 1, 1};
         const SRect c = brickRect(b);
         frame({c.x - 3, c.y - 3, c.w + 6, c.h + 6}, 3, kInk);
         frame({c.x - 1, c.y - 1, c.w + 2, c.h + 2}, 2, kYellow);
+    }
+    // The brick a message is about (a refused paint's cells, a brick the game refuses), over the
+    // cursor, which may frame the same cells.
+    if (e.marked && e.messageMs > 0) {
+        const SRect m = brickRect(e.mark);
+        frame({m.x - 2, m.y - 2, m.w + 4, m.h + 4}, 3, kRefused);
     }
 }
 

@@ -10,7 +10,9 @@ bool Key(int sym, bool down);  // true when the editor took the key
 bool Opening();                // the loading under way leads into the editor
 std::string DefaultFolder();   // where a new level is saved: the player's own set
 void AwaitPlaytest();          // until the playtest under way has its verdict (scripts only)
-void ChangeOutside();          // the open level's file changed as another program would (scripts only)
+// The open level's file changed as another program would (scripts only): "changed" (a comment
+// line added), "removed", or "folder" (removed, a folder made in its place).
+void ChangeOutside(const std::string& how);
 
 // The layout, in screen pixels of the 600 x 1024 picture.
 struct SRect {

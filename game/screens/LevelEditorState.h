@@ -20,9 +20,8 @@ struct SEditor {
     std::string folder, file;  // the level's set and file name ("" until first saved)
     std::string savedText;     // the text last saved or opened
     // The file's bytes as the editor last read or wrote them: a file that differs at a save was
-    // changed by someone else, and is replaced only after asking.
+    // changed by someone else, and is replaced only after telling the player.
     editor::SDiskCopy disk;
-    bool askedChanged = false;
     // A file the editor could not read opens read-only, its fault shown: nothing is saved over it.
     bool readOnly = false;
     leveltext::Error loadFault;

@@ -163,7 +163,7 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     s.tap(ButtonRect(level_editor::kPaint));
     s.tapCell(12, 3);
     s.tap(ButtonRect(level_editor::kUndo));
-    for (int i = 0; i < 4; ++i)  // plain, strong, metal, special: items
+    for (int i = 0; i < 5; ++i)  // plain, strong, metal, special, big: items
         s.tap(ButtonRect(level_editor::kGroup));
     s.tap(PaletteRect(0));  // Multi Ball
     s.tapCell(12, 6);
@@ -307,8 +307,8 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kEnter);
     s.f += 3;
     s.key(kLeft, level_editor::kUndo);
-    s.key(kDown, 2);  // the group, under Save
-    for (int i = 0; i < 4; ++i) {
+    s.key(kDown, 2);               // the group, under Save
+    for (int i = 0; i < 5; ++i) {  // plain to items
         s.key(kEnter);
         s.f += 3;
     }
@@ -500,10 +500,11 @@ std::vector<std::string> mapOf(const std::string& text)
 
 // A level with a block, a wide and a tall brick (and a second block) edited as a player would:
 // each drawn at its size, the cursor framing the whole brick it is on. A paint on the block's
-// covered cell by the mouse and on the wide brick's by the keys replaces each whole brick from
-// its top-left cell; an erase on the tall brick's lower cell erases it; the second block picked
-// and painted off the right edge is refused with its cells framed, and painted over the row of
-// red bricks replaces the two it lands on. Saved twice: the file compiles and holds that.
+// covered cell by the mouse and on the wide brick's by the keys replaces each whole brick, the
+// red brick landing where it was put; an erase on the tall brick's lower cell erases it; the
+// second block picked and painted off the right edge is refused with its cells framed, painted
+// into the racket's rows is refused as such, and painted over the row of red bricks replaces
+// the two it lands on. Saved twice: the file compiles and holds that.
 TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
 {
     test::TempDir dir;
@@ -527,7 +528,8 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     s.tapCell(19, 5);   // the second block
     s.tapCell(23, 12);  // off the right edge
     s.line("shot " + (dir.path() / "refused.png").string(), 2);
-    s.tapCell(2, 8);  // over the red row's first two
+    s.tapCell(10, 28);  // its lower row in the racket's
+    s.tapCell(2, 8);    // over the red row's first two
     s.tap(ButtonRect(level_editor::kSave));
     s.tap(ButtonRect(level_editor::kSave));
     s.line("shot " + (dir.path() / "saved.png").string(), 2);
@@ -537,7 +539,9 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_GT(frameOf(r.trace, "editor open .*/big.level"), 0) << r.trace.substr(0, 4000);
-    EXPECT_EQ(matches(r.trace, "editor refused brick .*"), std::vector<std::string>{"editor refused brick 66 at 23 12"})
+    EXPECT_EQ(matches(r.trace, "editor refused brick .*"),
+              (std::vector<std::string>{"editor refused brick 66 at 23 12 off-field",
+                                        "editor refused brick 66 at 10 28 racket-rows"}))
         << r.trace;
     const std::vector<std::string> saves = matches(r.trace, "editor saved big.level .*");
     ASSERT_EQ(saves.size(), 2u) << r.trace;
@@ -557,9 +561,9 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
             letter[l.substr(9)] = l[7];
     ASSERT_TRUE(letter.count("block") && letter.count("plain-red")) << text;
     const char B = letter["block"], A = letter["plain-red"];
-    EXPECT_EQ(map[4], mapRow({{5, A}, {10, A}, {18, B}})) << "the block, the wide and the tall brick replaced\n"
-                                                          << text;
-    EXPECT_EQ(map[5], std::string(25, '.')) << text;
+    EXPECT_EQ(map[4], mapRow({{11, A}, {18, B}})) << "the wide brick replaced where the red one was put\n" << text;
+    EXPECT_EQ(map[5], mapRow({{7, A}})) << "the block replaced where the red one was put, the tall one erased\n"
+                                        << text;
     EXPECT_EQ(map[8], mapRow({{2, B}}).substr(0, 5) + std::string(17, A) + "...") << text;
     EXPECT_EQ(letter.count("wide") + letter.count("tall"), 0u) << text;
 
@@ -588,6 +592,121 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
         for (const char* shot : {"opened.png", "refused.png", "saved.png"})
             fs::copy_file(dir.path() / shot, fs::path(out) / (std::string("big-") + shot),
                           fs::copy_options::overwrite_existing);
+}
+
+// The palette's bricks of more than one cell, each laid whole from the cell where it is put: a
+// new level gets a wide, a tall, a block, a circle and a ring by taps on the palette and the
+// field, and the same five again by the keys alone (Down past the field to the palette, Enter on
+// an entry, the cursor to the cell, Enter). A brick whose lower rows would lie in the racket's
+// rows is refused as such, by either. Saved, the file compiles and holds both rows of five; the
+// palette shows each brick whole, told apart by its shape.
+TEST(E2ELevelEditor, ThePalettesBigBricksArePlacedByMouseAndKeys)
+{
+    test::TempDir dir;
+    test::prepareSampleRun(dir.path(), kBoot);
+    if (HasFatalFailure())
+        return;
+    constexpr int kLastRow = 28;  // the racket's rows lie under it
+    const std::vector<std::string> kinds = {"wide", "tall", "block", "circle", "ring"};  // the palette's order
+    const int cols[] = {1, 4, 6, 10, 13};
+    Script s;
+    s.s << kBoot;
+    s.f = 420;
+    s.tap(kMenuCustomButton);
+    s.f = 600;
+    s.tap(onScreen(level_editor::kNewLevelButton));
+    s.f += 100;
+    for (int i = 0; i < 4; ++i)  // plain, strong, metal, special: big
+        s.tap(ButtonRect(level_editor::kGroup));
+    for (int i = 0; i < 5; ++i) {
+        s.tap(PaletteRect(i));
+        s.tapCell(cols[i], 6);
+    }
+    s.tapCell(20, kLastRow);  // a ring there would lie in the racket's rows
+    // The keys: the cursor was left where the mouse last pressed.
+    int col = 20, row = kLastRow;
+    for (int i = 0; i < 5; ++i) {
+        s.key(kDown, kLastRow - row + 1);  // the group's button
+        s.key(kRight, i + 1);
+        s.key(kEnter);  // the entry: back on the grid, at the last row
+        s.f += 3;
+        row = kLastRow;
+        s.key(kUp, row - 14);
+        s.key(cols[i] < col ? kLeft : kRight, std::abs(cols[i] - col));
+        col = cols[i], row = 14;
+        if (i == 2)
+            s.line("shot " + (dir.path() / "palette.png").string(), 2);
+        s.key(kEnter);
+    }
+    s.key(kDown, kLastRow - 14);  // a ring at the last row, by the keys
+    s.key(kEnter);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.f += 10;
+    s.line("exit");
+    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    ASSERT_FALSE(r.signalled) << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int ring = leveltext::TileByName("ring");
+    EXPECT_EQ(matches(r.trace, "editor refused brick .*"),
+              (std::vector<std::string>{"editor refused brick " + std::to_string(ring) + " at 20 28 racket-rows",
+                                        "editor refused brick " + std::to_string(ring) + " at 13 28 racket-rows"}))
+        << r.trace;
+    ASSERT_EQ(matches(r.trace, "editor saved level-1.level .*").size(), 1u) << r.trace;
+    EXPECT_TRUE(matches(r.trace, "editor warning .*").empty()) << r.trace;
+
+    const std::string text = readAll(dir.path() / kLevel);
+    leveltext::Error error;
+    EXPECT_FALSE(leveltext::Compile(text, "level-1.level", &error, true).empty()) << error.Text() << "\n" << text;
+    std::map<std::string, char> letter;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("legend ", 0) == 0 && l.size() > 9)
+            letter[l.substr(9)] = l[7];
+    const std::vector<std::string> map = mapOf(text);
+    ASSERT_EQ(map.size(), 34u) << text;
+    std::string five(25, '.');
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(letter.count(kinds[size_t(i)])) << kinds[size_t(i)] << "\n" << text;
+        five[size_t(cols[i])] = letter[kinds[size_t(i)]];
+    }
+    EXPECT_EQ(map[6], five) << "by the mouse\n" << text;
+    EXPECT_EQ(map[14], five) << "by the keys\n" << text;
+    for (int row = 0; row < 34; ++row)
+        if (row != 6 && row != 14) {
+            EXPECT_EQ(map[size_t(row)], std::string(25, '.')) << row << "\n" << text;
+        }
+
+    // The palette: each big brick drawn whole in its slot, half size, its shape its own (a
+    // slot's pixels that are not its button's are the brick's).
+    const test::Shot shot(readAll(dir.path() / "palette.png"));
+    ASSERT_TRUE(shot.valid());
+    auto drawn = [&](const SRect& slot) {
+        auto ink = [&](int x, int y, int w, int h) {
+            return w * h - shot.count({x, y, w, h}, {0x2E, 0x3A, 0x5C}, 6) -
+                   shot.count({x, y, w, h}, {0x4F, 0x7F, 0xD0}, 6);
+        };
+        const SRect in{slot.x + 3, slot.y + 3, slot.w - 6, slot.h - 6};
+        int x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+        for (int x = in.x; x < in.x + in.w; ++x)
+            if (ink(x, in.y, 1, in.h) > 1)
+                x0 = x0 < 0 ? x : x0, x1 = x;
+        for (int y = in.y; y < in.y + in.h; ++y)
+            if (ink(in.x, y, in.w, 1) > 1)
+                y0 = y0 < 0 ? y : y0, y1 = y;
+        return std::make_pair(x1 - x0 + 1, y1 - y0 + 1);
+    };
+    const std::pair<int, int> sizes[] = {{24, 12}, {12, 24}, {36, 24}, {24, 24}, {36, 36}};
+    for (int i = 0; i < 5; ++i) {
+        const auto [w, h] = drawn(PaletteRect(i));
+        EXPECT_NEAR(w, sizes[i].first, 3) << kinds[size_t(i)];
+        EXPECT_NEAR(h, sizes[i].second, 3) << kinds[size_t(i)];
+    }
+    // The keys' cursor frames the cells the block would take from it: three across, two down.
+    const int x6 = cellX(6) - 12, y14 = cellY(14) - 12;
+    EXPECT_GT(shot.count({x6 - 1, y14 - 1, 72 + 2, 2}, {250, 210, 60}, 40), 100) << "the cursor's top, three cells";
+    EXPECT_GT(shot.count({x6 - 1, y14 - 1, 2, 48 + 2}, {250, 210, 60}, 40), 80) << "its left side, two cells";
+    if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
+        fs::copy_file(dir.path() / "palette.png", fs::path(out) / "palette.png", fs::copy_options::overwrite_existing);
 }
 
 // Escape leaves the editor, from the grid: at once when nothing is unsaved, else after asking,
@@ -725,10 +844,13 @@ TEST(E2ELevelEditor, ASaveTheGameRefusesIsSaidAndKeepsTheLastPlayableVersion)
             fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
 }
 
-// A level changed by another program while the editor has it open: Save keeps the other
-// program's version under a name of its own and says it, the Save after replaces the file, and
-// the Saves after that leave the kept copy as it was.
-TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
+// A level changed by another program twice while the editor has it open: each Save that finds
+// a version the player was not told of keeps it under a name of its own and says so, the second
+// change as well as the first; only the Save after that replaces the file, and the Saves after
+// it leave both kept copies as they were. Removed outside, the file is said to be removed and
+// written anew at the next Save; replaced by a folder, it is said to be a folder, and no Save
+// writes anything.
+TEST(E2ELevelEditor, EveryChangeOutsideIsKeptAndToldOf)
 {
     test::TempDir dir;
     test::prepareSampleRun(dir.path(), kBoot);
@@ -741,36 +863,57 @@ TEST(E2ELevelEditor, AFileChangedOutsideIsKeptUnderItsOwnName)
     s.line("test editor outside", 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.line("shot " + (dir.path() / "changed.png").string(), 2);
+    s.line("test editor outside", 2);  // again, after the question
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "changed-again.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.tapCell(4, 12);
     s.tap(ButtonRect(level_editor::kSave));
     s.tapCell(5, 12);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("test editor outside removed", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "removed.png").string(), 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("test editor outside folder", 2);
+    s.tap(ButtonRect(level_editor::kSave));
+    s.line("shot " + (dir.path() / "folder.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.f += 10;
     s.line("exit");
     const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(matches(r.trace, "editor warning .*"),
-              std::vector<std::string>{"editor warning changed big.level.changed"})
+    EXPECT_EQ(
+        matches(r.trace, "editor (warning|refused) .*"),
+        (std::vector<std::string>{"editor warning changed big.level.changed",
+                                  "editor warning changed big.level.changed-2", "editor warning removed big.level",
+                                  "editor refused folder big.level", "editor refused folder big.level"}))
         << r.trace;
-    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 3u) << r.trace;
+    EXPECT_EQ(matches(r.trace, "editor saved big.level .*").size(), 4u) << r.trace;
     const std::string theirs = bigBrickLevel() + "# changed outside the editor\n";
     EXPECT_EQ(readAll(folder / "big.level.changed"), theirs) << "the other program's version, kept as it was";
-    const std::vector<std::string> map = mapOf(readAll(folder / "big.level"));
+    EXPECT_EQ(readAll(folder / "big.level.changed-2"), theirs + "# changed outside the editor\n")
+        << "its second version, kept too";
+    EXPECT_TRUE(fs::is_directory(folder / "big.level")) << "the folder left as it is";
+    const std::vector<std::string> map = mapOf(readAll(folder / "big.level.bak"));
     ASSERT_EQ(map.size(), 34u);
-    EXPECT_EQ(map[12].substr(3, 3).find('.'), std::string::npos) << "the player's version saved: " << map[12];
+    EXPECT_EQ(map[12].substr(3, 3), "AA.") << "the player's version of before the last Save replacing one";
     std::set<std::string> files;
     for (const auto& f : fs::directory_iterator(folder))
         files.insert(f.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed"}));
-    const test::Shot shot(readAll(dir.path() / "changed.png"));
-    ASSERT_TRUE(shot.valid());
-    EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
-              100)
-        << "said on its panel";
+    EXPECT_EQ(files, (std::set<std::string>{"big.level", "big.level.bak", "big.level.changed", "big.level.changed-2"}));
+    // Each said on its panel over the field.
+    for (const char* name : {"changed.png", "changed-again.png", "removed.png", "folder.png"}) {
+        const test::Shot shot(readAll(dir.path() / name));
+        ASSERT_TRUE(shot.valid()) << name;
+        EXPECT_GT(shot.count({level_editor::NoticeRect(2).x, level_editor::NoticeRect(2).y, 2, 60}, {250, 210, 60}, 30),
+                  100)
+            << name;
+    }
     if (const char* out = std::getenv("QUENDRAX_EDITOR_SHOTS"))
-        fs::copy_file(dir.path() / "changed.png", fs::path(out) / "changed.png", fs::copy_options::overwrite_existing);
+        for (const char* name : {"changed.png", "changed-again.png", "removed.png", "folder.png"})
+            fs::copy_file(dir.path() / name, fs::path(out) / name, fs::copy_options::overwrite_existing);
 }
 
 // A player's level kept in a folder of their own and linked into the set: opened from the page's

@@ -605,6 +605,22 @@ const std::map<int, const char*> kTexts = {
     {1393, "The game cannot play this level as it is. Save again to keep it anyway."},
     {1394, "Saved, but the game cannot play this level as it is."},
     {1395, "The last version the game can play is kept beside it as %s."},
+    // The level editor: a level's file replaced or removed by another program, the palette's
+    // bricks of more than one cell, a brick that would run into the racket's rows.
+    {1430,
+     "The file was replaced by a folder outside the editor: nothing is saved in its place. Move the folder away, then "
+     "save again."},
+    {1431,
+     "The file was replaced outside the editor by something that is not a file: nothing is saved in its place. Move "
+     "it away, then save again."},
+    {1432, "The file was removed outside the editor. Save again to write it anew."},
+    {1433, "Big"},
+    {1434, "Wide brick: two cells across"},
+    {1435, "Tall brick: two cells down"},
+    {1436, "Block: six cells, two hits"},
+    {1437, "Circle: a round brick of four cells"},
+    {1438, "Ring: breaks whole and uncovers what it holds"},
+    {1439, "Column %d, row %d: %s takes %d x %d cells and here it runs into the racket's rows."},
 };
 
 }  // namespace

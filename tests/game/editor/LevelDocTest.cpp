@@ -274,6 +274,25 @@ TEST(EditorPalette, EveryEntryIsOneTheDocumentTakes)
         EXPECT_EQ(editor::PaletteIndexOf(p[i].item, p[i].value), int(i));
         EXPECT_TRUE(i == 0 || int(p[i - 1].group) <= int(p[i].group)) << "grouped in order";
     }
+    // The bricks of more than one cell the level form has to build with, each in the Big group
+    // (and only they), laid whole from the top-left cell where they are painted.
+    std::vector<std::string> big;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i].item)
+            continue;
+        const auto [w, h] = leveltext::TileCells(p[i].value);
+        EXPECT_EQ(p[i].group == editor::EGroup::Big, w * h > 1) << leveltext::TileName(p[i].value);
+        if (p[i].group != editor::EGroup::Big)
+            continue;
+        big.push_back(leveltext::TileName(p[i].value));
+        CLevelDoc d;
+        ASSERT_TRUE(d.Place(4, 3, p[i].value));
+        EXPECT_EQ(d.Tile(4, 3), p[i].value);
+        editor::SBrickAt at;
+        ASSERT_TRUE(d.BrickAt(4 + w - 1, 3 + h - 1, at));
+        EXPECT_EQ(std::make_pair(at.col, at.row), std::make_pair(4, 3));
+    }
+    EXPECT_EQ(big, (std::vector<std::string>{"wide", "tall", "block", "circle", "ring"}));
 }
 
 // A player's file opened and saved unchanged keeps what the editor does not edit: every comment
@@ -304,9 +323,10 @@ TEST(LevelDoc, SavingKeepsThePlayersCommentsAndLetters)
 }  // namespace
 
 // Bricks of more than one cell: the cells a brick covers are its own. Painted there, another
-// brick replaces it from its top-left cell; erased there, it goes whole with the items it
-// carries; picked there, it is the brick; a brick that would run off the field is refused and
-// one painted over others replaces them. Whatever is done, the text compiles.
+// brick replaces it, laid from the cell painted; erased there, it goes whole with the items it
+// carries; picked there, it is the brick; a brick that would run off the field or into the
+// racket's rows is refused (and says which), and one painted over others replaces them. Whatever
+// is done, the text compiles.
 TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
 {
     const int block = leveltext::TileByName("block"), wide = leveltext::TileByName("wide");
@@ -331,14 +351,25 @@ TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
         std::vector<std::tuple<int, int, int>> cells;  // col, row, tile afterwards
     };
     const Case cases[] = {
-        {"red on the block's covered cell replaces the block from its top-left cell",
+        {"red on the block's covered cell replaces the block, where it was put",
          6,
          2,
          red,
          true,
-         {{5, 1, red}, {6, 2, kEmpty}, {7, 2, kEmpty}}},
+         {{5, 1, kEmpty}, {6, 2, red}, {7, 2, kEmpty}}},
         {"a block on its own covered cell changes nothing", 7, 2, block, false, {{5, 1, block}}},
-        {"a wide brick on the tall one's lower cell", 14, 2, wide, true, {{14, 1, wide}, {14, 2, kEmpty}}},
+        {"a wide brick on the tall one's lower cell, laid from there",
+         14,
+         2,
+         wide,
+         true,
+         {{14, 1, kEmpty}, {14, 2, wide}, {15, 2, kEmpty}}},
+        {"a block from the wide one's right cell replaces it",
+         11,
+         1,
+         block,
+         true,
+         {{10, 1, kEmpty}, {11, 1, block}, {14, 1, tall}}},
         {"a block over the wide and the tall replaces both",
          11,
          0,
@@ -363,6 +394,13 @@ TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
     }
     EXPECT_FALSE(d.Fits(23, 0, block));
     EXPECT_TRUE(d.Fits(22, 0, block));
+    using editor::EBrickFault;
+    const int last = d.PaintableRows() - 1;
+    EXPECT_EQ(d.FitOf(23, 0, block), EBrickFault::OffField);
+    EXPECT_EQ(d.FitOf(3, last, tall), EBrickFault::RacketRows);
+    EXPECT_EQ(d.FitOf(3, last - 1, tall), EBrickFault::None);
+    EXPECT_EQ(d.FitOf(23, last, block), EBrickFault::OffField) << "off the field first";
+    EXPECT_EQ(d.FitOf(3, d.Rows() - 1, tall), EBrickFault::OffField) << "past the map's foot";
 
     // A ring holds what lies in it, as the game has it: a brick painted in its cells lies inside
     // it; an erase on an empty cell of it takes the ring, and leaves what it held.
@@ -396,18 +434,20 @@ TEST(LevelDoc, ABrickOfManyCellsIsEditedWhole)
 // its cells, as the compiler would, whatever it is.
 TEST(LevelDoc, AFileWithOverlappingBricksNamesTheFirst)
 {
+    using Why = editor::EBrickFault;
     const std::string head = "size 6 4\nlegend B block\nlegend A plain-red\nlegend W wide\nmap\n";
     struct Case {
         const char* what;
         std::string map;
-        bool fault, offField;
+        bool fault;
+        editor::EBrickFault why;
         int col, row, otherCol, otherRow;
     };
     const Case cases[] = {
-        {"a red brick under the block", "B.....\n.A....\n......\n......\n", true, false, 0, 0, 1, 1},
-        {"a wide brick off the right edge", "......\n.....W\n......\n......\n", true, true, 5, 1, 0, 0},
-        {"bricks side by side", "B..W..\nA.....\n......\n......\n", true, false, 0, 0, 0, 1},
-        {"nothing wrong", "B..W..\n......\nA.....\n......\n", false, false, 0, 0, 0, 0},
+        {"a red brick under the block", "B.....\n.A....\n......\n......\n", true, Why::Overlap, 0, 0, 1, 1},
+        {"a wide brick off the right edge", "......\n.....W\n......\n......\n", true, Why::OffField, 5, 1, 0, 0},
+        {"bricks side by side", "B..W..\nA.....\n......\n......\n", true, Why::Overlap, 0, 0, 0, 1},
+        {"nothing wrong", "B..W..\n......\nA.....\n......\n", false, Why::None, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         CLevelDoc d;
@@ -417,9 +457,9 @@ TEST(LevelDoc, AFileWithOverlappingBricksNamesTheFirst)
         ASSERT_EQ(d.FirstBrickFault(f), c.fault) << c.what;
         if (!c.fault)
             continue;
-        EXPECT_EQ(f.offField, c.offField) << c.what;
+        EXPECT_EQ(f.why, c.why) << c.what;
         EXPECT_EQ(std::make_pair(f.brick.col, f.brick.row), std::make_pair(c.col, c.row)) << c.what;
-        if (!c.offField) {
+        if (c.why == Why::Overlap) {
             EXPECT_EQ(std::make_pair(f.otherCol, f.otherRow), std::make_pair(c.otherCol, c.otherRow)) << c.what;
         }
     }

@@ -93,7 +93,8 @@ TEST_F(SafeSave, KeepsTheLastVersionAsTheOneBackup)
 
 // A level that is a symbolic link to a level file is saved through it: the link stays, the file
 // takes the text, and the backup is the file as it was, a file of its own. A link that leads to
-// no file (nowhere, a folder, a FIFO) is refused as such a name is, and nothing is made.
+// no file is told of as what it leads to (nothing: removed; a folder; a FIFO), and nothing is
+// made or saved there: the Save after a removal is refused as such a name is.
 TEST_F(SafeSave, ALevelThatIsALinkToAFileIsSavedThroughIt)
 {
     using editor::ESaveLevel;
@@ -103,12 +104,12 @@ TEST_F(SafeSave, ALevelThatIsALinkToAFileIsSavedThroughIt)
     const struct {
         const char* what;
         const char* leads;
-        ESaveLevel saved;
+        ESaveLevel first, second;
     } cases[] = {
-        {"a level file", "mine/a.level", ESaveLevel::Saved},
-        {"nowhere", "mine/b.level", ESaveLevel::Failed},
-        {"a folder", "mine/folder", ESaveLevel::Failed},
-        {"a FIFO", "mine/fifo", ESaveLevel::Failed},
+        {"a level file", "mine/a.level", ESaveLevel::Saved, ESaveLevel::Saved},
+        {"nowhere", "mine/b.level", ESaveLevel::Removed, ESaveLevel::Failed},
+        {"a folder", "mine/folder", ESaveLevel::Folder, ESaveLevel::Folder},
+        {"a FIFO", "mine/fifo", ESaveLevel::NoFile, ESaveLevel::NoFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,20 +118,25 @@ TEST_F(SafeSave, ALevelThatIsALinkToAFileIsSavedThroughIt)
         fs::create_symlink(c.leads, link);
         editor::SDiskCopy copy{"mine\n", true};
         std::string error;
-        // A Save that would ask about a file changed on disk is asked already.
-        EXPECT_EQ(editor::SaveLevelFile(link.string(), "edited\n", copy, true, &error), c.saved) << error;
+        EXPECT_EQ(editor::SaveLevelFile(link.string(), "edited\n", copy, &error), c.first) << error;
+        if (c.first != ESaveLevel::Saved) {
+            EXPECT_EQ(editor::SaveLevelFile(link.string(), "edited\n", copy, &error), c.second) << error;
+        }
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), c.leads);
         const std::string backup = editor::BackupPath(link.string());
-        if (c.saved == ESaveLevel::Saved) {
+        if (c.first == ESaveLevel::Saved) {
             EXPECT_EQ(contents(dir / c.leads), "edited\n");
             EXPECT_EQ(contents(backup), "mine\n");
             EXPECT_FALSE(fs::is_symlink(backup)) << "a file of its own";
             fs::remove(backup);
             continue;
         }
-        EXPECT_EQ(error, link.string() + ": is no file");
+        if (c.second == ESaveLevel::Failed) {
+            EXPECT_EQ(error, link.string() + ": is no file");
+        }
         EXPECT_FALSE(fs::exists(backup));
+        EXPECT_FALSE(fs::exists(link.string() + ".changed"));
     }
     EXPECT_FALSE(fs::exists(dir / "mine" / "b.level")) << "nothing made where a link led nowhere";
     EXPECT_TRUE(fs::is_empty(dir / "mine" / "folder"));
@@ -160,53 +166,65 @@ TEST_F(SafeSave, LeftoversOfKilledSavesAreRemoved)
     EXPECT_EQ(editor::RemoveLeftovers((dir / "missing").string()), 0);
 }
 
-// A Save over a file the editor did not read or write as it is now asks first (the file and no
-// backup touched); the Save after the question replaces it and keeps it as the backup.
-TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
+// A Save over a file the editor did not read or write as it is now tells of it first (the file
+// and the backup untouched, another program's version kept whole beside it); the Save after
+// that replaces it and keeps it as the backup. A folder or a FIFO in its place is never saved
+// over, however often Save is pressed.
+TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterTellingOfIt)
 {
     using editor::ESaveLevel;
     const std::string big(leveltext::kMaxTextBytes + 10, '#');
     struct Case {
         const char* what;
         std::optional<std::string> known;   // what the editor read or wrote; none for a new level
-        std::optional<std::string> onDisk;  // the file at the Save; none: missing; "/": a folder
-        ESaveLevel first, second;           // the first Save, and the Save after the question
+        std::optional<std::string> onDisk;  // the file at the Save; none: missing; "/": a folder; "|": a FIFO
+        ESaveLevel first, second;           // the first Save, and the Save after it
     };
     const Case cases[] = {
         {"as the editor read it", "mine\n", "mine\n", ESaveLevel::Saved, ESaveLevel::Saved},
         {"changed by another program", "mine\n", "theirs\n", ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
         {"a new level's name taken meanwhile", std::nullopt, "theirs\n", ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
         {"a new level's name still free", std::nullopt, std::nullopt, ESaveLevel::Saved, ESaveLevel::Saved},
-        {"removed meanwhile", "mine\n", std::nullopt, ESaveLevel::Saved, ESaveLevel::Saved},
+        {"removed meanwhile", "mine\n", std::nullopt, ESaveLevel::Removed, ESaveLevel::Saved},
         {"grown past the largest level", "mine\n", big, ESaveLevel::ChangedOnDisk, ESaveLevel::Saved},
-        {"a folder in its place", "mine\n", "/", ESaveLevel::ChangedOnDisk, ESaveLevel::Failed},
+        {"a folder in its place", "mine\n", "/", ESaveLevel::Folder, ESaveLevel::Folder},
+        {"a FIFO in its place", "mine\n", "|", ESaveLevel::NoFile, ESaveLevel::NoFile},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path f = dir / ("level-" + std::to_string(++n) + ".level");
+        const bool noFile = c.onDisk == "/" || c.onDisk == "|";
         if (c.onDisk == "/")
             fs::create_directories(f / "inside");
+        else if (c.onDisk == "|")
+            ::mkfifo(f.c_str(), 0644);
         else if (c.onDisk)
             std::ofstream(f, std::ios::binary) << *c.onDisk;
         editor::SDiskCopy copy;
         if (c.known)
             copy = {*c.known, true};
-        std::string error;
-        const ESaveLevel first = editor::SaveLevelFile(f.string(), "edited\n", copy, false, &error);
+        std::string error, kept;
+        const ESaveLevel first = editor::SaveLevelFile(f.string(), "edited\n", copy, &error, &kept);
         EXPECT_EQ(first, c.first) << error;
-        if (first == ESaveLevel::ChangedOnDisk) {
-            if (c.onDisk != "/") {
-                EXPECT_EQ(contents(f), *c.onDisk) << "asked first: the file as it was";
+        if (first != ESaveLevel::Saved) {
+            if (c.onDisk && !noFile) {
+                EXPECT_EQ(contents(f), *c.onDisk) << "told first: the file as it was";
+                EXPECT_EQ(kept, f.string() + ".changed");
+                EXPECT_EQ(contents(kept), *c.onDisk) << "their version kept whole";
+            } else {
+                EXPECT_EQ(kept, "") << "nothing to keep";
+                EXPECT_FALSE(fs::exists(f.string() + ".changed"));
             }
             EXPECT_FALSE(fs::exists(editor::BackupPath(f.string())));
-            EXPECT_EQ(copy.known, c.known.has_value()) << "nothing learnt from a Save that asked";
+            EXPECT_EQ(copy.known, c.known.has_value()) << "nothing learnt from a Save that told";
             error.clear();
-            EXPECT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, true, &error), c.second) << error;
+            EXPECT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, &error), c.second) << error;
         }
-        if (c.second == ESaveLevel::Failed) {
-            EXPECT_NE(error.find(f.string()), std::string::npos) << error;
-            EXPECT_TRUE(fs::is_directory(f / "inside"));
+        if (noFile) {
+            EXPECT_EQ(fs::is_directory(f / "inside"), c.onDisk == "/");
+            EXPECT_EQ(fs::is_fifo(f), c.onDisk == "|");
+            EXPECT_FALSE(fs::exists(editor::BackupPath(f.string())));
             continue;
         }
         EXPECT_EQ(contents(f), "edited\n");
@@ -217,15 +235,17 @@ TEST_F(SafeSave, AFileChangedOnDiskIsReplacedOnlyAfterAsking)
             EXPECT_EQ(contents(backup), *c.onDisk) << "the replaced file kept whole";
         }
         error.clear();
-        EXPECT_EQ(editor::SaveLevelFile(f.string(), "again\n", copy, false, &error), ESaveLevel::Saved)
+        EXPECT_EQ(editor::SaveLevelFile(f.string(), "again\n", copy, &error), ESaveLevel::Saved)
             << "its own file saved again without a question: " << error;
     }
 }
 
-// The other program's version of a file changed outside the editor stays beside it under a name
-// of its own, which the Saves after it (the one that replaces the file, the backups of the ones
-// after) never take; a second change outside gets a name of its own too.
-TEST_F(SafeSave, TheOtherProgramsVersionIsKeptUnderItsOwnName)
+// Every version another program leaves in the file stays beside it under a name of its own, and
+// each is told of: a change made after the player was told of the first is kept too and told
+// of in turn, never written over by the Save that follows. The Saves after that (and the
+// backups they push out) leave every kept copy as it was; a change much later takes the next
+// name.
+TEST_F(SafeSave, EveryVersionAnotherProgramLeavesIsKeptAndToldOf)
 {
     using editor::ESaveLevel;
     const fs::path f = dir / "kite.level";
@@ -233,19 +253,29 @@ TEST_F(SafeSave, TheOtherProgramsVersionIsKeptUnderItsOwnName)
     editor::SDiskCopy copy{"mine\n", true};
     std::string error, kept;
     std::ofstream(f, std::ios::binary) << "theirs\n";
-    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, false, &error, &kept), ESaveLevel::ChangedOnDisk);
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, &error, &kept), ESaveLevel::ChangedOnDisk);
     EXPECT_EQ(kept, f.string() + ".changed") << error;
-    EXPECT_EQ(contents(kept), "theirs\n");
-    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, true, &error, &kept), ESaveLevel::Saved) << error;
-    for (const char* text : {"again\n", "and again\n"})
-        ASSERT_EQ(editor::SaveLevelFile(f.string(), text, copy, false, &error, &kept), ESaveLevel::Saved) << error;
-    EXPECT_EQ(contents(f.string() + ".changed"), "theirs\n") << "no later Save takes its name";
-
-    std::ofstream(f, std::ios::binary) << "theirs again\n";
-    ASSERT_EQ(editor::SaveLevelFile(f.string(), "mine\n", copy, false, &error, &kept), ESaveLevel::ChangedOnDisk);
+    std::ofstream(f, std::ios::binary) << "theirs, later\n";
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, &error, &kept), ESaveLevel::ChangedOnDisk)
+        << "a second change is told of, not written over";
     EXPECT_EQ(kept, f.string() + ".changed-2");
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "edited\n", copy, &error, &kept), ESaveLevel::Saved) << error;
+    for (const char* text : {"again\n", "and again\n"})
+        ASSERT_EQ(editor::SaveLevelFile(f.string(), text, copy, &error, &kept), ESaveLevel::Saved) << error;
+    EXPECT_EQ(contents(f), "and again\n");
+    EXPECT_EQ(contents(f.string() + ".changed"), "theirs\n") << "no later Save takes its name";
+    EXPECT_EQ(contents(f.string() + ".changed-2"), "theirs, later\n");
+
+    // Removed, then written again by the other program before the Save after the question.
+    fs::remove(f);
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "mine\n", copy, &error, &kept), ESaveLevel::Removed);
+    std::ofstream(f, std::ios::binary) << "theirs again\n";
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "mine\n", copy, &error, &kept), ESaveLevel::ChangedOnDisk);
+    EXPECT_EQ(kept, f.string() + ".changed-3");
     EXPECT_EQ(contents(kept), "theirs again\n");
-    EXPECT_EQ(contents(f.string() + ".changed"), "theirs\n");
+    ASSERT_EQ(editor::SaveLevelFile(f.string(), "mine\n", copy, &error, &kept), ESaveLevel::Saved) << error;
+    EXPECT_EQ(contents(f), "mine\n");
+    EXPECT_EQ(files(), 5u) << "the level, its backup and the three kept versions";
 }
 
 // Before a level the game cannot play replaces one it can, the playable one is kept as the last
