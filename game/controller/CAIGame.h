@@ -1272,9 +1272,10 @@ private:
 
     // --- enemies and test lines ---
 public:
-    static void TestLine(const char* words);  // a script's test line; ignored without a script
-    static void TestSeamFrame();              // the followed target, each frame of play
-    static void TestSeamReset();              // forgets what a test line left running
+    static void TestLine(const char* words);   // a script's test line; ignored without a script
+    static void TestSeamFrame();               // the followed target, each frame of play
+    static void TestSeamReset();               // forgets what a test line left running
+    static bool TestSeamSlotDraw(bool drawn);  // the slot machine's draw, or a win a test line asked for
     // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
     static void InitEnemyInstanceArray();               // level start: count 0, y ordering off
     static void ClearEnemies();                         // level end: deletes and nulls the used slots
