@@ -292,6 +292,8 @@ void KezEngineInternal::KillEmitter(EmitterObj* e) {
     {
         ReadAccess r(m_dataControl);
         DataObj* d = e->GetDataObj();
+        // Read before parking: a parked emitter is another thread's to take and rebuild.
+        const auto id = e->GetId();
         // Parked while still registered, so the data source cannot die and miss the spare.
         const bool parked = ParkEmitter(e, d);
         if (!parked) {
@@ -305,7 +307,7 @@ void KezEngineInternal::KillEmitter(EmitterObj* e) {
                 e->DetachCursor();
             }
         }
-        if (d) QueueForRelease(d, e->GetId());
+        if (d) QueueForRelease(d, id);
         if (parked) return;
     }
     KezDelete(e);

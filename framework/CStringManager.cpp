@@ -1,4 +1,5 @@
 #include "framework/CStringManager.h"
+#include "base/Utf8.h"
 #include "framework/TextFit.h"
 #include "framework/DataFileReport.h"
 
@@ -11,6 +12,7 @@
 #include <cwchar>
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 
@@ -72,31 +74,22 @@ int CStringManager::DecodeTable(const uint8_t* data, size_t size, wchar_t** tabl
             if (pos + 1 >= size && pos < size)
                 pos = size;
         } else {
-            // UTF-8 up to a 0 byte; a sequence cut by the terminator or the file ends the string.
-            while (pos < size && data[pos] != 0) {
-                const uint8_t b0 = data[pos];
-                const int need = b0 < 0x80 ? 0 : b0 < 0xE0 ? 1 : 2;
-                malformed += (b0 >= 0x80 && b0 < 0xC0) || b0 >= 0xF0;  // a lone continuation, or 4 bytes
-                size_t k = 1;
-                while (int(k) <= need && pos + k < size && data[pos + k] != 0) {
-                    malformed += (data[pos + k] & 0xC0) != 0x80;
-                    ++k;
-                }
-                if (int(k) <= need) {
-                    pos += k;  // the cut sequence is dropped
-                    break;
-                }
-                if (need == 0)
-                    units.push_back(wchar_t(b0));
-                else if (need == 1)
-                    units.push_back(wchar_t((b0 & 0x1F) << 6 | (data[pos + 1] & 0x3F)));
+            // UTF-8 up to a 0 byte. The game's characters are 16-bit: a byte that starts no
+            // well-formed sequence, a sequence cut by the terminator or the file, and a character
+            // past U+FFFF are each counted and dropped.
+            size_t end = pos;
+            while (end < size && data[end] != 0)
+                ++end;
+            const std::string_view bytes(reinterpret_cast<const char*>(data) + pos, end - pos);
+            for (size_t i = 0; i < bytes.size();) {
+                const base::utf8::Char c = base::utf8::Next(bytes.substr(i));
+                if (c.length > 0 && c.code <= 0xFFFF)
+                    units.push_back(wchar_t(c.code));
                 else
-                    units.push_back(wchar_t((b0 & 0x0F) << 12 | (data[pos + 1] & 0x3F) << 6 | (data[pos + 2] & 0x3F)));
-                pos += size_t(need) + 1;
+                    ++malformed;
+                i += std::max<size_t>(c.length, 1);
             }
-            while (pos < size && data[pos] != 0)  // the rest of a cut string
-                ++pos;
-            ++pos;  // the terminator
+            pos = end + 1;  // past the terminator
         }
         wchar_t* s = new wchar_t[units.size() + 1]();
         std::copy(units.begin(), units.end(), s);

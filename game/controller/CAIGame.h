@@ -1,7 +1,7 @@
 // The game controller: the one object through which the framework runs the game. Almost all of
 // its state is static (CAIGame_statics.inc lists every static with its start value); the game's
 // later parts read and write those statics directly. Each frame the framework calls Game_update,
-// Game_Paint and Render3D; screens are numbered states receiving six kinds of message, and any
+// Game_Paint and Render3D; screens are numbered states receiving four kinds of message, and any
 // code may ask for another screen with SwitchState, applied at the start of the next update.
 // Main thread only, except the save writer's thread (CSaveWriter).
 #pragma once
@@ -30,8 +30,6 @@ enum {
     MSG_UPDATE = 1,
     MSG_PAINT = 2,
     MSG_EXIT = 3,
-    MSG_SHOW_NOTIFY = 4,
-    MSG_HIDE_NOTIFY = 5,
 };
 
 // The game modes, as the save and the level select store them (_game_mode).
@@ -79,8 +77,6 @@ public:
     static void StateMachine_Init();
     void StateMachine_Update();
     void StateMachine_SendMessage(int kind);
-    void showNotify();
-    void hideNotify();
     static bool CanActivateIngameMenu();
     static void WinLevel();
     static bool ActivatePopupBox();
@@ -1172,13 +1168,11 @@ public:
     void StateConfirmUpdate();
     void StateConfirmPaint();
     void StateConfirmExit();
-    void StateConfirmHideNotify();
     void game_handleMessage_STATE_MESSAGE(int kind);
     void StateMessageInit();
     void StateMessageUpdate();
     void StateMessagePaint();
     void StateMessageExit();
-    void StateMessageHideNotify();
     void ConfirmAnswer(bool yes);
     static int ConfirmDefaultAnswer(int kind);  // 0 yes, 1 no
     static int GalleryGiftPrice(int page, int item);
@@ -1272,9 +1266,10 @@ private:
 
     // --- enemies and test lines ---
 public:
-    static void TestLine(const char* words);  // a script's test line; ignored without a script
-    static void TestSeamFrame();              // the followed target, each frame of play
-    static void TestSeamReset();              // forgets what a test line left running
+    static void TestLine(const char* words);   // a script's test line; ignored without a script
+    static void TestSeamFrame();               // the followed target, each frame of play
+    static void TestSeamReset();               // forgets what a test line left running
+    static bool TestSeamSlotDraw(bool drawn);  // the slot machine's draw, or a win a test line asked for
     // The table of enemies (slots 0 .. s_enemyCount - 1 during play)
     static void InitEnemyInstanceArray();               // level start: count 0, y ordering off
     static void ClearEnemies();                         // level end: deletes and nulls the used slots
@@ -1420,7 +1415,6 @@ public:
     void StateSoundInit();
     void StateSoundUpdate();
     void StateSoundPaint();
-    void StateSoundHideNotify();
 
 public:
     // --- end of level: scoring, progress, win animations, special end, host pictures ---

@@ -253,18 +253,6 @@ void CAIGame::StateMachine_Update()
     if (s_genericCounter == 0 && s_genericTimer == s_menu_box_reveal_time)
         s_scrollingTime += s_game_frameDT;
 
-    if (s_useShowNotifyCounter) {
-        s_showNotifyCounter -= s_game_frameDT;
-        s_showNotifyFrame -= 1;
-        if (s_showNotifyCounter <= 0 && s_showNotifyFrame <= 0) {
-            s_showNotifyCounter = 0;
-            s_showNotifyFrame = 0;
-            s_useShowNotifyCounter = false;
-            if (!s_isIngame && s_loopingMusicId != -1)
-                SND_PlayBGMusic(s_loopingMusicId, true);
-        }
-    }
-
     s_currFrameNB = s_game_currentFrameNB;
 }
 
@@ -308,40 +296,6 @@ void CAIGame::StateMachine_SendMessage(int kind)
     if (s_messageObserver)
         s_messageObserver(s_stateCurrent, kind);
     (this->*Handlers()[s_stateCurrent])(kind);
-}
-
-void CAIGame::showNotify()
-{
-    DisableKeys(200);
-    if (s_touchAniInterrupt && s_touchAni) {
-        s_touchAni->SetAnim(0, 1);
-        s_touch_ani_state = 1;
-        s_touchAniInterrupt = false;
-    }
-    s_touch_ani_cnt = 0;
-    s_can_touch = true;
-    StateMachine_SendMessage(MSG_SHOW_NOTIFY);
-    if (s_loopingMusicId != -1)
-        SND_PlayBGMusic(s_loopingMusicId, true);
-    s_useShowNotifyCounter = true;
-    s_showNotifyCounter = 500;
-    s_showNotifyFrame = 5;
-}
-
-void CAIGame::hideNotify()
-{
-    if (s_touchAni && !s_touchAni->IsAnimOver()) {
-        s_touch_ani_state = 1;
-        s_touchAniInterrupt = true;
-        s_touchAni->SetAnim(-1, 0);
-    }
-    CAITouchObj::_list_cursor_id = -1;
-    s_frame_HL_id = -1;
-    s_touch_ani_cnt = 0;
-    s_can_touch = true;
-    ResetKey();
-    DisableKeys(200);
-    StateMachine_SendMessage(MSG_HIDE_NOTIFY);
 }
 
 bool CAIGame::CanActivateIngameMenu() { return s_stateCurrent == STATE_INGAME && _life >= 0; }

@@ -88,6 +88,17 @@ bool shop(const Words& w)
     return true;
 }
 
+// "slot win": the slot machine's next stops win, whatever their draw says.
+bool s_slotWins = false;
+
+bool slot(const Words& w)
+{
+    if (w.size() != 2 || w[1] != "win")
+        return false;
+    s_slotWins = true;
+    return true;
+}
+
 void releaseFinger()
 {
     if (s_followDown)
@@ -411,7 +422,7 @@ struct Word {
 const Word kWords[] = {
     {"god", god},           {"follow", follow},     {"item", item},     {"start", start}, {"time", time},
     {"aim", aim},           {"unlock", unlock},     {"cheats", cheats}, {"shop", shop},   {"autoplay", autoplayWord},
-    {"editor", editorWord}, {"settings", settings},
+    {"editor", editorWord}, {"settings", settings}, {"slot", slot},
 };
 
 // The x the followed thing stands at, in 1/256 px of the level; false when there is none.
@@ -486,9 +497,12 @@ void CAIGame::TestSeamFrame()
     }
 }
 
+bool CAIGame::TestSeamSlotDraw(bool drawn) { return drawn || s_slotWins; }
+
 void CAIGame::TestSeamReset()
 {
     s_follow = Follow::Off;
+    s_slotWins = false;
     s_followDown = false;
     DisableShopForNOOK = true;
     autoplay::Reset();

@@ -395,7 +395,7 @@ void CAIGame::Touch_update()
 
     if (s_touch_ani_state == 1) {
         if (!TouchAniRunning()) {
-            if (s_effectTick > 0 && !s_useShowNotifyCounter)
+            if (s_effectTick > 0)
                 s_can_touch = false;
             if (s_curObj)
                 keyReleased(s_curObj->m_key);
@@ -470,8 +470,7 @@ void CAIGame::Touch_update()
                     s_frame_HL_id = obj->m_highlightFrame;
                     const int entry = s_menuSelection >= 0 && s_menuSelection < 40 ? s_menuCurrent[s_menuSelection] : 0;
                     if ((entry & 0x10000) == 0 && (obj->m_highlightFrame == 23 || obj->m_highlightFrame == 1)) {
-                        if (!s_useShowNotifyCounter)
-                            s_can_touch = false;
+                        s_can_touch = false;
                         s_touch_ani_state = 1;
                         if (s_touchAni && !TouchAniRunning())
                             s_touchAni->SetAnim(0, 1);

@@ -78,7 +78,7 @@ void CAIGame::game_handleMessage_STATE_CONFIRM(int kind)
     case MSG_UPDATE: StateConfirmUpdate(); break;
     case MSG_PAINT: StateConfirmPaint(); break;
     case MSG_EXIT: StateConfirmExit(); break;
-    default: StateConfirmHideNotify(); break;  // resumed or suspended
+    default: break;
     }
 }
 
@@ -332,7 +332,7 @@ void CAIGame::game_handleMessage_STATE_MESSAGE(int kind)
     case MSG_UPDATE: StateMessageUpdate(); break;
     case MSG_PAINT: StateMessagePaint(); break;
     case MSG_EXIT: StateMessageExit(); break;
-    default: StateMessageHideNotify(); break;
+    default: break;
     }
 }
 

@@ -28,7 +28,6 @@
 #include "game/editor/LevelDoc.h"
 #include "game/editor/PlaytestVerdict.h"
 #include "game/editor/SafeSave.h"
-#include "game/editor/TextWrap.h"
 #include "game/level/LevelSets.h"
 #include "game/level/LevelText.h"
 #include "game/level/PlayerLevel.h"

@@ -145,8 +145,7 @@ void CAIGame::game_handleMessage_STATE_SOUND_QUESTION(int kind)
     case MSG_INIT: StateSoundInit(); break;
     case MSG_UPDATE: StateSoundUpdate(); break;
     case MSG_PAINT: StateSoundPaint(); break;
-    case MSG_EXIT: break;
-    default: StateSoundHideNotify(); break;  // resumed or suspended
+    default: break;
     }
 }
 

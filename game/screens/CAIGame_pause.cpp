@@ -81,7 +81,6 @@ void CAIGame::game_handleMessage_STATE_INGAME_MENU(int kind)
     case MSG_UPDATE: StateInGameMenuUpdate(); break;
     case MSG_PAINT: StateInGameMenuPaint(); break;
     case MSG_EXIT: StateInGameMenuExit(); break;
-    case MSG_SHOW_NOTIFY: s_menuMaxItemsShown = 9; break;
     default: break;
     }
 }

@@ -12,29 +12,5 @@
 void CAIGame::game_handleMessage_STATE_SELECTBALL(int) {}
 void CAIGame::game_handleMessage_STATE_RANKING(int) {}
 
-// Resume and suspend of the sound question: the selection back on "yes", the touch forgotten.
-void CAIGame::StateSoundHideNotify()
-{
-    if (s_touch_ani_cnt == 0)
-        s_menuSelection = 1;
-    s_menuStartIndex = 0;
-    s_first_intoConfirm = true;
-    s_racket_target_x = s_racket_target_y = 0;
-    s_touch_x = s_touch_y = 0;
-    s_release_x = s_release_y = 0;
-    s_touchReleased = false;
-    s_touchPressed = false;
-    s_touchState = 0;
-}
-
-// Resume and suspend of the confirm box: its remembered selection follows the kind of box.
-void CAIGame::StateConfirmHideNotify()
-{
-    s_menuLastIndex[11] = s_confirm == CONFIRM_CONTINUE ? 0 : 1;
-    s_can_touch = true;
-}
-
-void CAIGame::StateMessageHideNotify() {}
-
 // ---- The play hub's overlay: the hub is never entered
 void CAIGame::StateGameModeMainMenuPaint_Added() {}

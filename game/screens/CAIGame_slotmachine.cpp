@@ -98,7 +98,8 @@ void CAIGame::StartMachine()
 void CAIGame::EndSlotMachine()
 {
     m_slotMachine.state = kSlowing;
-    m_slotMachine.won = Random(100) < kWinChance;
+    // Drawn even when a script's test line decides the win, so the draws after it stay the same.
+    m_slotMachine.won = TestSeamSlotDraw(Random(100) < kWinChance);
     StopSpinSound();
     SND_PlaySFXSound(SND_SLOT_MACHINE_LOOP_END);
 }

@@ -5,6 +5,7 @@
 #include "engine/io/CMemoryReadFile.h"
 #include "engine/video/image/CImageLoaderPng.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/formats/Canvas.h"
 
@@ -57,18 +58,10 @@ protected:
         tile.fillRect(32, 0, 32, 32, formats::Rgba(0, 0, 255));
         dir.write("tile.png", tile.encode("tile.png"));
     }
-    std::vector<std::string> lines(const std::string& text) const
-    {
-        std::vector<std::string> out;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
     // The tree line of the element with this id and type.
     std::string element(const std::string& out, int id, const std::string& type) const
     {
-        for (const std::string& line : lines(out)) {
+        for (const std::string& line : test::lines(out)) {
             std::istringstream words(line);
             std::string depth, lineId, lineType;
             words >> depth >> lineId >> lineType;
@@ -137,7 +130,7 @@ TEST_F(GuiTool, SavedFilesReadBackTheSame)
     const ToolResult second = runTool("gui " + quoted(dir.file("a.xml")) + " --save " + quoted(dir.file("b.xml")));
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
-    EXPECT_GE(lines(first.out).size(), 11u);
+    EXPECT_GE(test::lines(first.out).size(), 11u);
     const std::string a = readFile(dir.file("a.xml")), b = readFile(dir.file("b.xml"));
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
@@ -170,7 +163,7 @@ TEST_F(GuiTool, HandWrittenFilesAndFailures)
         const ToolResult r = runTool(f.args);
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(f.reason), std::string::npos) << r.err;
-        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(test::lines(r.err).size(), 1u) << r.err;
     }
 }
 
@@ -244,7 +237,7 @@ TEST_F(GuiTool, DialogsMenusTabsAndTables)
     EXPECT_NE(edit.find("cursor=11"), std::string::npos) << edit;
     EXPECT_NE(element(out, 10, "menu").find("highlighted=1 open=1"), std::string::npos) << out;
     EXPECT_NE(element(out, 12, "contextMenu").find("highlighted=0"), std::string::npos) << out;
-    EXPECT_EQ(lines(out).back(), "clipboard \"Z\u00fcrich\"");  // the copy was pasted above; then "clip"
+    EXPECT_EQ(test::lines(out).back(), "clipboard \"Z\u00fcrich\"");  // the copy was pasted above; then "clip"
 
     // The table was saved sorted: c, b, a.
     std::string saved;

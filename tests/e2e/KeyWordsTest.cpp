@@ -5,6 +5,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TextLines.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -76,20 +77,11 @@ KeyRow row(const std::string& keys, const std::string& text)
     return {keyNames(keys), level, semicolon == std::string::npos ? level : text.substr(semicolon + 1)};
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
-}
-
 // --help's table: the indented lines that are not options, "  KEYS   IN A LEVEL; IN THE MENUS".
 std::vector<KeyRow> helpRows(const std::string& help)
 {
     std::vector<KeyRow> rows;
-    for (const std::string& line : linesOf(help)) {
+    for (const std::string& line : test::lines(help)) {
         if (line.rfind("  ", 0) != 0 || line.rfind("  --", 0) == 0)
             continue;
         const size_t gap = line.find("  ", 2);
@@ -115,7 +107,7 @@ std::vector<KeyRow> manRows(const std::string& page)
 {
     std::vector<KeyRow> rows;
     bool inKeys = false;
-    const std::vector<std::string> lines = linesOf(page);
+    const std::vector<std::string> lines = test::lines(page);
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind(".SH", 0) == 0)
             inKeys = lines[i] == ".SH KEYS";
@@ -136,7 +128,7 @@ std::vector<KeyRow> readmeRows(const std::string& readme)
 {
     std::vector<KeyRow> rows;
     bool inTable = false;
-    for (const std::string& line : linesOf(readme)) {
+    for (const std::string& line : test::lines(readme)) {
         if (line == "| input | in a level | in the menus |") {
             inTable = true;
             continue;
@@ -263,25 +255,6 @@ int countOf(const std::string& text, const std::string& what)
     return n;
 }
 
-// `program args` run in `folder` with nothing of this environment but PATH and `env` (as under
-// `env -i`); its outputs in `folder`/out.txt and err.txt.
-base::ChildResult runBare(const fs::path& folder, const std::vector<std::string>& env, const std::string& program,
-                          const std::vector<std::string>& args)
-{
-    base::ChildSpec spec;
-    spec.program = program;
-    spec.args = args;
-    spec.inherit = false;
-    spec.env = test::bareEnvironment();
-    spec.env.push_back("PATH=/usr/bin:/bin");
-    spec.env.insert(spec.env.end(), env.begin(), env.end());
-    spec.folder = folder.string();
-    spec.outFile = (folder / "out.txt").string();
-    spec.errFile = (folder / "err.txt").string();
-    spec.wallSeconds = test::runGuardSeconds();
-    return base::runChild(spec);
-}
-
 bool endedWell(const base::ChildResult& run)
 {
     return run.started && !run.signalled && !run.timedOut && run.status == 0;
@@ -290,7 +263,7 @@ bool endedWell(const base::ChildResult& run)
 std::string helpIn(const std::string& env)
 {
     test::TempDir dir;
-    const base::ChildResult run = runBare(dir.path(), test::words(env), QUENDRAX_GAME, {"--help"});
+    const base::ChildResult run = test::runBare(dir.path(), test::words(env), QUENDRAX_GAME, {"--help"});
     return endedWell(run) ? test::readFile(dir.file("out.txt")) : std::string();
 }
 
@@ -613,7 +586,7 @@ TEST(KeyWords, TheReadmesPlayLineRunsAsWritten)
     fs::create_directory_symlink(fs::path(root) / "app", top / "run/app");
     fs::create_directories(top / "home");
     std::ofstream(top / "script.txt") << "600 exit\n";
-    const base::ChildResult run = runBare(
+    const base::ChildResult run = test::runBare(
         top,
         {"HOME=" + (top / "home").string(), "QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null", "QUENDRAX_DRAW=off",
          "QUENDRAX_SCRIPT=" + (top / "script.txt").string(), "QUENDRAX_TRACE=" + (top / "trace.txt").string()},

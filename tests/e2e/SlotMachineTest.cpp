@@ -1,6 +1,6 @@
 // The slot machine after a boss win, headless on the sample data, with the shop's switch cleared:
 // the Gel fought to its star, the tally tapped through, the world-map button into the machine, a
-// spin, yes to the post; the post published, the reels stop on their result. The run is seeded,
+// spin, yes to the post; the post published, the reels stop on a win and pay it. The run is seeded,
 // so a second run repeats it frame for frame and its shots show the result as it comes.
 
 #include "tests/e2e/BossRuns.h"
@@ -59,12 +59,9 @@ long long ownedTotal(const std::string& save)
     return std::accumulate(owned.begin(), owned.end(), 0LL);
 }
 
-// Disabled: the run reaches the machine, spins, posts and stops as before, but its seeded spin now
-// loses ("No luck this time", no prize, so no save). The win is drawn once, when the stop begins,
-// and the draws before it come out the same whatever the fight's script does (taps, blows, items
-// and the star's aim moved or dropped leave the count unchanged), so no retiming wins it again.
-// The win's prize and save need a run that reaches a winning draw.
-TEST(SlotMachineRun, DISABLED_ABossWinSpinsTheMachineAndPaysWhatItShows)
+// The spin's win is drawn once, when the stop begins, and the draws before it come out the same
+// whatever the fight's script does: the script's "slot win" makes that draw a win.
+TEST(SlotMachineRun, ABossWinSpinsTheMachineAndPaysWhatItShows)
 {
     test::TempDir dir;
     std::string why;
@@ -78,8 +75,8 @@ TEST(SlotMachineRun, DISABLED_ABossWinSpinsTheMachineAndPaysWhatItShows)
 
     std::map<int, std::string> lines;
     test::gelFight(lines);
-    std::string script =
-        test::withHostPicture(test::toGelBoss("300 test shop on\n") + test::scriptOf(lines), test::kGelOpens);
+    std::string script = test::withHostPicture(
+        test::toGelBoss("300 test shop on\n301 test slot win\n") + test::scriptOf(lines), test::kGelOpens);
     // Through the star's flight, the host and the tally onto the world-map button once it shows.
     for (int frame = 5420 + test::kHostPicture; frame <= 6300 + test::kHostPicture; frame += 20)
         script += tap(frame, kMapButton);
@@ -106,7 +103,7 @@ TEST(SlotMachineRun, DISABLED_ABossWinSpinsTheMachineAndPaysWhatItShows)
     const int result = at[8];
     EXPECT_EQ(test::countOf(all, "save", at[7], result), 0);
 
-    // This seeded spin wins: one super add-on more.
+    // The spin wins: one super add-on more.
     const long long ownedAfter = ownedTotal(save);
     EXPECT_EQ(ownedAfter, ownedBefore + 1);
 

@@ -7,6 +7,7 @@
 #include "base/ChildProcess.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TextLines.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
@@ -35,15 +36,6 @@ std::set<std::string> tree(const fs::path& root)
     return entries;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        all.push_back(line);
-    return all;
-}
-
 struct Said {
     int status = -1;  // -1 when it did not end by itself
     std::string out, err;
@@ -51,27 +43,17 @@ struct Said {
 
 // `program` (the game unless named) run in `folder` with nothing of this environment but PATH,
 // HOME=`home` and `env` (as under `env -i`); its outputs in `logs`/out.txt and err.txt.
-Said runBare(const fs::path& folder, const fs::path& home, const std::string& env, const std::string& args,
-             const fs::path& logs, const std::string& program = QUENDRAX_GAME)
+Said runBareIn(const fs::path& folder, const fs::path& home, const std::string& env, const std::string& args,
+               const fs::path& logs, const std::string& program = QUENDRAX_GAME)
 {
-    base::ChildSpec spec;
-    spec.program = program;
-    spec.args = test::words(args);
-    spec.inherit = false;
-    spec.env = test::bareEnvironment();
-    spec.env.push_back("PATH=/usr/bin:/bin");
-    spec.env.push_back("HOME=" + home.string());
+    std::vector<std::string> vars = {"HOME=" + home.string()};
     for (const std::string& entry : test::words(env))
-        spec.env.push_back(entry);
-    spec.folder = folder.string();
-    spec.outFile = (logs / "out.txt").string();
-    spec.errFile = (logs / "err.txt").string();
-    spec.wallSeconds = test::runGuardSeconds();
-    const base::ChildResult run = base::runChild(spec);
+        vars.push_back(entry);
+    const base::ChildResult run = test::runBare(folder, vars, program, test::words(args), logs);
     Said s;
     s.status = run.started && !run.signalled && !run.timedOut ? run.status : -1;
-    s.out = test::readFile(spec.outFile);
-    s.err = (run.started ? "" : run.error + "\n") + test::readFile(spec.errFile);
+    s.out = test::readFile((logs / "out.txt").string());
+    s.err = (run.started ? "" : run.error + "\n") + test::readFile((logs / "err.txt").string());
     return s;
 }
 
@@ -106,13 +88,13 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         // An empty home, no XDG folders, a display that nothing asks for.
-        const Said said = runBare(run, home, "QUENDRAX_AUDIO=null", c.args, logs);
+        const Said said = runBareIn(run, home, "QUENDRAX_AUDIO=null", c.args, logs);
         ASSERT_NE(said.status, -1) << said.err;
         EXPECT_EQ(said.status, 1);
         const std::string& out = said.out;
         const std::string& err = said.err;
         EXPECT_EQ(out, "");
-        const std::vector<std::string> written = lines(err);
+        const std::vector<std::string> written = test::lines(err);
         ASSERT_GE(written.size(), 1u);
         EXPECT_LE(written.size(), 3u) << err;
         EXPECT_NE(written[0].find(c.says), std::string::npos) << err;
@@ -127,7 +109,7 @@ TEST(Terminal, WithoutGameDataItSaysWhereItLookedEndsWithOneAndWritesNothing)
         EXPECT_TRUE(tree(home).empty()) << "something was written in the home";
     }
     // The first run names both places it looked: the working directory's and an installed one's.
-    const Said first = runBare(run, home, "", "", logs);
+    const Said first = runBareIn(run, home, "", "", logs);
     EXPECT_EQ(first.status, 1);
     const std::string& err = first.err;
     EXPECT_NE(err.find((run / "app/native/data/").string()), std::string::npos) << err;
@@ -205,8 +187,8 @@ TEST(Terminal, AWindowThatCannotOpenIsAnErrorAndHeadlessIsSaidOnce)
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
         std::ofstream(dir.path() / "script.txt") << "30 exit\n";
         const Said said =
-            runBare(dir.path(), dir.path(), "QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + std::string(c.env), "",
-                    dir.path());
+            runBareIn(dir.path(), dir.path(), "QUENDRAX_AUDIO=null QUENDRAX_SCRIPT=script.txt " + std::string(c.env),
+                      "", dir.path());
         ASSERT_NE(said.status, -1) << said.err;
         EXPECT_EQ(said.status, c.status) << said.err;
         EXPECT_EQ(said.err, c.says);
@@ -219,7 +201,7 @@ namespace {
 Said runWith(const std::string& env, const std::string& args, const std::string& program = QUENDRAX_GAME)
 {
     test::TempDir dir;
-    return runBare(dir.path(), dir.path(), env, args, dir.path(), program);
+    return runBareIn(dir.path(), dir.path(), env, args, dir.path(), program);
 }
 
 // What gettext's own program finds for a terminal line in the build's catalogue of `language`.
@@ -273,7 +255,7 @@ TEST(Terminal, HelpAndErrorsSpeakThePlayersLanguage)
     const Said folder = runWith("LANGUAGE=ja LC_ALL=C.UTF-8 QUENDRAX_AUDIO=null",
                                 "--data " + test::quoted((dir.path() / "nowhere").string()));
     EXPECT_EQ(folder.status, 1);
-    const std::vector<std::string> said = lines(folder.err);
+    const std::vector<std::string> said = test::lines(folder.err);
     ASSERT_GE(said.size(), 2u) << folder.err;
     EXPECT_EQ(said[0], "quendrax: フォルダー " + (dir.path() / "nowhere/").string() + " がありません");
     for (const std::string& line : said)
@@ -320,7 +302,7 @@ TEST(Terminal, AnUnknownVideoOrAudioOutputStopsTheRunWithStatusTwo)
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
         std::ofstream(dir.path() / "script.txt") << "30 exit\n";
         const Said said =
-            runBare(dir.path(), dir.path(), "QUENDRAX_SCRIPT=script.txt " + std::string(c.env), "", dir.path());
+            runBareIn(dir.path(), dir.path(), "QUENDRAX_SCRIPT=script.txt " + std::string(c.env), "", dir.path());
         const std::string& err = said.err;
         EXPECT_EQ(said.status, 2) << err;
         EXPECT_EQ(err, c.says);
@@ -346,13 +328,13 @@ TEST(Terminal, TheSystemsReasonComesInThePlayersScript)
         test::TempDir dir;
         std::ofstream(dir.path() / "in-the-way") << "";
         std::ofstream(dir.path() / "script.txt") << "300 exit\n";
-        const Said said = runBare(dir.path(), dir.path(),
-                                  "LANG=" + std::string(c.lang) + " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) +
-                                      " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
-                                      " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
-                                      " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off"
-                                      " QUENDRAX_SCRIPT=script.txt",
-                                  "--data " + test::quoted(root), dir.path());
+        const Said said = runBareIn(dir.path(), dir.path(),
+                                    "LANG=" + std::string(c.lang) + " XDG_DATA_HOME=" + test::quoted(dir.file("xdg")) +
+                                        " XDG_CONFIG_HOME=" + test::quoted(dir.file("xdg")) +
+                                        " XDG_CACHE_HOME=" + test::quoted(dir.file("in-the-way")) +
+                                        " QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off"
+                                        " QUENDRAX_SCRIPT=script.txt",
+                                    "--data " + test::quoted(root), dir.path());
         EXPECT_EQ(said.status, 0);
         const std::string& err = said.err;
         EXPECT_NE(err.find("quendrax: sound cache: "), std::string::npos) << err;

@@ -69,6 +69,39 @@ TEST(CStringManager, DecodesUtf8AndPadsToFour)
     }
 }
 
+TEST(CStringManager, BrokenUtf8IsDroppedAndCounted)
+{
+    const struct {
+        const char* bytes;
+        std::u32string text;
+        int malformed;
+    } kCases[] = {
+        {"a\xC3\xA9\xE2\x80\xA6", U"a\u00E9\u2026", 0},
+        {"a\x80"
+         "b",
+         U"ab", 1},  // a stray continuation
+        {"\xC0\xAF"
+         "c",
+         U"c", 2},  // an overlong '/': neither byte is text
+        {"\xED\xA0\x80"
+         "d",
+         U"d", 3},  // a surrogate
+        {"\xF0\x9F\x98\x80"
+         "e",
+         U"e", 1},               // past U+FFFF: one character the game cannot hold
+        {"f\xE2\x80", U"f", 2},  // cut by the terminator
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.bytes);
+        const std::vector<uint8_t> file = lang::WriteBytes({c.bytes});
+        wchar_t* table[1] = {};
+        EXPECT_EQ(CStringManager::DecodeTable(file.data(), file.size(), table, 1, 0), c.malformed);
+        ASSERT_NE(table[0], nullptr);
+        EXPECT_EQ(text(table[0]), c.text);
+        delete[] table[0];
+    }
+}
+
 TEST(CStringManager, CutTablesLoadWithoutOverreading)
 {
     // A lead byte whose sequence the terminator or the file cuts ends its string there.

@@ -24,6 +24,25 @@ std::vector<std::string> bareEnvironment()
     return kept;
 }
 
+base::ChildResult runBare(const std::filesystem::path& folder, const std::vector<std::string>& env,
+                          const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& logs)
+{
+    const std::filesystem::path outputs = logs.empty() ? folder : logs;
+    base::ChildSpec spec;
+    spec.program = program;
+    spec.args = args;
+    spec.inherit = false;
+    spec.env = bareEnvironment();
+    spec.env.push_back("PATH=/usr/bin:/bin");
+    spec.env.insert(spec.env.end(), env.begin(), env.end());
+    spec.folder = folder.string();
+    spec.outFile = (outputs / "out.txt").string();
+    spec.errFile = (outputs / "err.txt").string();
+    spec.wallSeconds = runGuardSeconds();
+    return base::runChild(spec);
+}
+
 std::vector<std::string> words(const std::string& text)
 {
     std::vector<std::string> out;

@@ -5,6 +5,7 @@
 
 #include "base/ChildProcess.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ std::vector<std::string> bareEnvironment();
 // backslash escapes (test::quoted writes them so). No shell runs the program, so an operator, a
 // variable or a pattern fails the test that wrote it.
 std::vector<std::string> words(const std::string& text);
+
+// `program args` run in `folder` with nothing of this environment but PATH and `env` (as under
+// `env -i`); its outputs in `logs`/out.txt and err.txt (`folder`'s when no `logs` is given).
+base::ChildResult runBare(const std::filesystem::path& folder, const std::vector<std::string>& env,
+                          const std::string& program, const std::vector<std::string>& args,
+                          const std::filesystem::path& logs = {});
 
 // How a run that should have ended by itself ended, for a failure's message.
 std::string howItEnded(const base::ChildResult& run);

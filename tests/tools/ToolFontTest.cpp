@@ -5,6 +5,7 @@
 
 #include "tests/engine/video/ImageTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/formats/BitmapFontXml.h"
 
@@ -16,24 +17,11 @@
 using namespace pravik;
 using namespace pravik::video;
 
-namespace {
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
-}  // namespace
-
 TEST(ToolFont, BuiltInFontListsItsGlyphsAndIcons)
 {
     const auto r = test::runTool("font --builtin --text 'ab'");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = test::lines(r.out);
     ASSERT_EQ(out.size(), 248u);
     EXPECT_EQ(out[0], "U+0020\tsprite 0\trect 0,0,4,10\tunderhang 0\toverhang 0");
     EXPECT_EQ(out[246].rfind("U+0116\tsprite 246\t", 0), 0u) << out[246];
@@ -69,7 +57,7 @@ TEST(ToolFont, TrueTypeAdvances)
 {
     const auto r = test::runTool("font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --size 20 --text 'a '");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = test::lines(r.out);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].rfind("U+0061\tglyph ", 0), 0u) << out[0];
     EXPECT_EQ(out[1].rfind("U+0020\tglyph ", 0), 0u) << out[1];

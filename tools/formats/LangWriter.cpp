@@ -1,5 +1,6 @@
 #include "tools/formats/LangWriter.h"
 
+#include "base/Utf8.h"
 #include "framework/GlyphTables.h"
 
 namespace formats::lang {
@@ -39,18 +40,9 @@ std::vector<uint8_t> WriteUnits(const std::vector<std::vector<uint16_t>>& string
 std::string Utf8(const std::u32string& text)
 {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xE0 | ((c >> 12) & 0x0F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
-    }
+    for (char32_t c : text)
+        if (!base::utf8::Append(out, c))
+            out.push_back('?');
     return out;
 }
 

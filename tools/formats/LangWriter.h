@@ -17,6 +17,6 @@ std::vector<uint8_t> WriteUnits(const std::vector<std::vector<uint16_t>>& string
 // written as glyph 1, the blank).
 std::vector<uint8_t> Write(const std::vector<std::u32string>& strings, int language);
 
-std::string Utf8(const std::u32string& text);  // up to three bytes a character
+std::string Utf8(const std::u32string& text);  // '?' for what has no UTF-8 (a surrogate)
 
 }  // namespace formats::lang

@@ -1,4 +1,5 @@
 #include "tools/formats/TextRaster.h"
+#include "base/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -68,24 +69,16 @@ Glyph Typeface::glyph(uint32_t codepoint, int pixelSize) const
 
 uint32_t nextCodePoint(std::string_view s, size_t& at)
 {
-    const auto byte = [&](size_t i) { return i < s.size() ? uint8_t(s[i]) : 0; };
-    const uint8_t c = byte(at);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0) {
+    const base::utf8::Char c = base::utf8::Next(s.substr(std::min(at, s.size())));
+    if (c.length > 0) {
+        at += c.length;
+        return c.code;
+    }
+    // One mark for a broken sequence: its first byte and the continuation bytes after it.
+    ++at;
+    while (at < s.size() && (uint8_t(s[at]) & 0xC0) == 0x80)
         ++at;
-        return 0xFFFD;
-    }
-    uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        const uint8_t k = byte(at + size_t(i));
-        if ((k & 0xC0) != 0x80) {
-            at += size_t(i);
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (k & 0x3F);
-    }
-    at += size_t(extra) + 1;
-    return cp;
+    return 0xFFFD;
 }
 
 TextExtent Typeface::measure(std::string_view utf8, int pixelSize) const

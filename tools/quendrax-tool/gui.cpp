@@ -12,6 +12,7 @@
 
 #include "EngineOutput.h"
 #include "Tool.h"
+#include "base/Utf8.h"
 
 #include "engine/CMemoryOSOperator.h"
 #include "engine/IDevice.h"
@@ -136,21 +137,7 @@ std::string utf8(const wchar_t* text)
             out += "\\n";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x110000) {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
+        } else if (!base::utf8::Append(out, char32_t(c))) {
             out += '?';
         }
     }
@@ -161,21 +148,11 @@ std::string utf8(const wchar_t* text)
 bool decodeUtf8(const std::string& s, std::wstring& out)
 {
     for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0))
+        const base::utf8::Char c = base::utf8::Next(std::string_view(s).substr(i));
+        if (c.length == 0)
             return false;
-        std::uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto n = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((n >> 6) != 2)
-                return false;
-            c = (c << 6) | (n & 0x3F);
-        }
-        if (c > 0x10FFFF)
-            return false;
-        out += wchar_t(c);
-        i += size_t(extra) + 1;
+        out += wchar_t(c.code);
+        i += c.length;
     }
     return true;
 }

@@ -8,31 +8,13 @@
 #include <string>
 
 #include "Tool.h"
+#include "base/Utf8.h"
 #include "engine/io/CReadFile.h"
 #include "engine/io/IXMLReader.h"
 
 using namespace pravik::io;
 
 namespace {
-
-void appendUtf8(std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
 
 template <class T>
 std::string quoted(const T* text)
@@ -50,13 +32,11 @@ std::string quoted(const T* text)
             out += "\\t";
         } else if (c == '\r') {
             out += "\\r";
-        } else if (c < 0x20 || c == 0x7F || (sizeof(T) == 4 && c > 0x10FFFF)) {
-            snprintf(escape, sizeof escape, "\\x{%X}", c);
-            out += escape;
-        } else if (sizeof(T) == 1) {
+        } else if (sizeof(T) == 1 && c >= 0x20 && c != 0x7F) {
             out.push_back(char(c));  // bytes pass through: UTF-8 stays UTF-8
-        } else {
-            appendUtf8(out, c);
+        } else if (c < 0x20 || c == 0x7F || !base::utf8::Append(out, c)) {
+            snprintf(escape, sizeof escape, "\\x{%X}", c);  // a control, a surrogate, or past U+10FFFF
+            out += escape;
         }
     }
     return out + "\"";

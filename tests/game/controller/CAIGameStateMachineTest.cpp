@@ -1,5 +1,5 @@
 // The state machine: which messages each frame sends, what a switch does on its way, the frame
-// time every screen sees, the resume countdown and the keys.
+// time every screen sees and the keys.
 #include <gtest/gtest.h>
 
 #include "engine/os/Timer.h"
@@ -175,82 +175,6 @@ TEST(CAIGameStateMachine, ExitResetsTheTouchBookkeeping)
     EXPECT_TRUE(CAIGame::s_can_touch);
 }
 
-TEST(CAIGameStateMachine, ShowNotifyRestartsTheMusicNowAndAfterTheCountdown)
-{
-    for (const bool ingame : {false, true}) {
-        SCOPED_TRACE(ingame ? "in a level" : "outside a level");
-        GameFixture f;
-        f.frame();
-        // Away from the boot screens, whose loadings set the in-level flag themselves.
-        CAIGame::SwitchState(STATE_MAIN);
-        f.frame();
-        f.s_messages.clear();
-        CAIGame::s_isIngame = ingame;
-        CAIGame::SND_PlayBGMusic(7, true);
-        EXPECT_EQ(f.traced("music").size(), 1u);
-        f.game->showNotify();
-        EXPECT_EQ(f.traced("music"), (std::vector<int>{7, 7}));  // at once
-        EXPECT_EQ(f.s_messages, (Messages{{STATE_MAIN, MSG_SHOW_NOTIFY}}));
-        EXPECT_EQ(CAIGame::s_keysDisabledTimer, 200);
-        // 500 ms and 5 frames: frames are capped at 50 ms, so the time runs out at the tenth.
-        for (int i = 0; i < 9; ++i)
-            f.frame(100);
-        EXPECT_EQ(f.traced("music").size(), 2u);
-        EXPECT_TRUE(CAIGame::s_useShowNotifyCounter);
-        f.frame(100);
-        EXPECT_FALSE(CAIGame::s_useShowNotifyCounter);
-        EXPECT_EQ(f.traced("music").size(), ingame ? 2u : 3u);
-        f.frame(100);
-        EXPECT_EQ(f.traced("music").size(), ingame ? 2u : 3u);
-    }
-}
-
-TEST(CAIGameStateMachine, CountdownWaitsForBothTimeAndFrames)
-{
-    GameFixture f;
-    f.frame();
-    CAIGame::SwitchState(STATE_ABOUT);  // 100 ms frames: time and frames end together
-    f.frame();
-    CAIGame::SND_PlayBGMusic(3, true);
-    f.game->showNotify();
-    for (int i = 0; i < 4; ++i)
-        f.frame(400);
-    EXPECT_TRUE(CAIGame::s_useShowNotifyCounter);
-    EXPECT_EQ(CAIGame::s_showNotifyCounter, 100);
-    EXPECT_EQ(CAIGame::s_showNotifyFrame, 1);
-    f.frame(400);
-    EXPECT_FALSE(CAIGame::s_useShowNotifyCounter);
-    EXPECT_EQ(CAIGame::s_showNotifyCounter, 0);
-    EXPECT_EQ(f.traced("music"), (std::vector<int>{3, 3, 3}));
-}
-
-TEST(CAIGameStateMachine, HideNotifyInterruptsTheTouchAnimation)
-{
-    GameFixture f;
-    f.frame();
-    CAISprite* sprite = test::newAnimSprite(1);
-    CAIGame::s_touchAni = new ViDuzPlayer;
-    CAIGame::s_touchAni->SetSprite(sprite);
-    CAIGame::s_touchAni->SetAnim(0, 1);
-    CAIGame::s_frame_HL_id = 5;
-    CAITouchObj::_list_cursor_id = 3;
-    f.s_messages.clear();
-    f.release(3);
-    f.game->hideNotify();
-    EXPECT_EQ(f.s_messages, (Messages{{1, MSG_HIDE_NOTIFY}}));
-    EXPECT_TRUE(CAIGame::s_touchAniInterrupt);
-    EXPECT_EQ(CAIGame::s_touchAni->GetAnim(), -1);
-    EXPECT_EQ(CAIGame::s_frame_HL_id, -1);
-    EXPECT_EQ(CAITouchObj::_list_cursor_id, -1);
-    EXPECT_EQ(CAIGame::WasAnyKeyPressed(), 14);  // the keys were cleared
-    f.game->showNotify();
-    EXPECT_FALSE(CAIGame::s_touchAniInterrupt);
-    EXPECT_EQ(CAIGame::s_touchAni->GetAnim(), 0);
-    EXPECT_EQ(CAIGame::s_touch_ani_state, 1);
-    CAIGame::s_touchAni->SetSprite(nullptr);
-    sprite->drop();
-}
-
 TEST(CAIGameStateMachine, DisabledKeysAreClearedUntilTheTimerRunsOut)
 {
     GameFixture f;
@@ -337,32 +261,6 @@ TEST(CAIGameStateMachine, MusicAndSoundsReachTheFacade)
     EXPECT_EQ(audio.kez().IsSoundPlaying(21), 0);
     EXPECT_EQ(f.traced("sound"), (std::vector<int>{56, 21}));
     EXPECT_EQ(f.traced("music"), (std::vector<int>{1}));
-}
-
-TEST(CAIGameStateMachine, ConfirmAndSoundNotifications)
-{
-    GameFixture f;
-    f.frame();
-    CAIGame::SwitchState(STATE_CONFIRM);
-    f.frame();
-    CAIGame::s_confirm = 4;
-    f.game->hideNotify();
-    EXPECT_EQ(CAIGame::s_menuLastIndex[11], 0);
-    CAIGame::s_confirm = 2;
-    f.game->showNotify();
-    EXPECT_EQ(CAIGame::s_menuLastIndex[11], 1);
-
-    CAIGame::SwitchState(STATE_SOUND_QUESTION);
-    f.frame();
-    CAIGame::s_touch_x = 9;
-    CAIGame::s_touchPressed = true;
-    CAIGame::s_menuSelection = 0;
-    CAIGame::s_first_intoConfirm = false;
-    f.game->showNotify();
-    EXPECT_EQ(CAIGame::s_menuSelection, 1);
-    EXPECT_EQ(CAIGame::s_touch_x, 0);
-    EXPECT_FALSE(CAIGame::s_touchPressed);
-    EXPECT_TRUE(CAIGame::s_first_intoConfirm);
 }
 
 }  // namespace

@@ -100,6 +100,25 @@ TEST_F(TestSeam, ShopOnClearsTheBuildSwitchOnlyUnderAScript)
     EXPECT_TRUE(DisableShopForNOOK);
 }
 
+TEST_F(TestSeam, SlotWinTurnsTheMachinesDrawIntoAWinOnlyUnderAScript)
+{
+    unsetenv("QUENDRAX_SCRIPT");
+    platform::ScriptPlayer::instance().reset();
+    CAIGame::TestLine("slot win");
+    EXPECT_FALSE(CAIGame::TestSeamSlotDraw(false));
+    scripted();
+    for (const char* malformed : {"slot", "slot lose", "slot win now"}) {
+        CAIGame::TestLine(malformed);
+        EXPECT_FALSE(CAIGame::TestSeamSlotDraw(false)) << malformed;
+    }
+    EXPECT_TRUE(CAIGame::TestSeamSlotDraw(true));
+    CAIGame::TestLine("slot win");
+    EXPECT_TRUE(CAIGame::TestSeamSlotDraw(false));
+    EXPECT_TRUE(CAIGame::TestSeamSlotDraw(false)) << "every stop after it";
+    CAIGame::TestSeamReset();
+    EXPECT_FALSE(CAIGame::TestSeamSlotDraw(false));
+}
+
 TEST_F(TestSeam, AutoplayTakesTheFingerOnlyUnderAScript)
 {
     unsetenv("QUENDRAX_SCRIPT");
