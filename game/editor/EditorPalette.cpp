@@ -9,7 +9,7 @@ namespace {
 constexpr int kItemNames = 272;  // + item id
 
 // Plain tiles by colour (colour 3 is the damaged look, so green is tile 13); strong bricks take
-// two hits; metal is never broken and iron takes four.
+// two hits; metal is never broken and iron breaks at the first hit.
 constexpr SPaletteEntry kPalette[] = {
     {EGroup::Plain, false, 0, 418},
     {EGroup::Plain, false, 1, 419},

@@ -129,6 +129,7 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
         {"size 2 1\nlegend A metal\nmap\nA.\n" + std::string(racket),
          "p.level:1:1: the level cannot be won: its map has no brick a ball breaks, and no enemy or movable "
          "structure"},
+        {"size 2 1\nlegend A iron\nmap\nA.\n" + std::string(racket), ""},
         {"size 2 1\nmap\n..\nenemy kind=1 life=5\n" + std::string(racket), ""},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nsingle-racket start=1 protagonist=0 enabled=1\n",
          "p.level:5:1: single-racket is not the racket the first ball starts on: it needs start=1 protagonist=1 "
