@@ -3,6 +3,8 @@
 #include "framework/ScreenGeometry.h"
 #include "game/level/BrickTypes.h"
 #include "game/level/LevelRecords.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
 #include "platform/Notices.h"
 
 #include <algorithm>
@@ -961,9 +963,11 @@ int columnOf(const Record& r, const std::string& name)
 }
 
 constexpr int kDoTrigger = 106, kDoTriggerEvent = 122;
-constexpr int kCell = 24;        // pixels a map cell
-constexpr int kBallRadius = 14;  // pixels: a new ball's, as it lies on its racket
-constexpr int kArcReach = 8;     // cells an arc brick's pieces reach from its own cell
+// The game's positions are in 1/256 pixel.
+constexpr int kCell = CAIBrick::kCell >> 8;                   // pixels a map cell
+constexpr int kBallRadius = (CAIBall::kNormalSize / 2) >> 8;  // pixels: a new ball's, as it lies on its racket
+
+constexpr int kArcReach = 8;  // cells an arc brick's pieces reach from its own cell
 
 // A trigger of the level: a win zone, or a trigger that starts an event.
 struct Trigger {
