@@ -9,7 +9,8 @@ namespace {
 constexpr int kItemNames = 272;  // + item id
 
 // Plain tiles by colour (colour 3 is the damaged look, so green is tile 13); strong bricks take
-// two hits; metal is never broken and iron takes four. The big bricks go from the smallest up.
+// two hits; metal is never broken and iron breaks at the first hit. The big bricks go from the
+// smallest up.
 constexpr SPaletteEntry kPalette[] = {
     {EGroup::Plain, false, 0, 418},
     {EGroup::Plain, false, 1, 419},

@@ -88,22 +88,6 @@ CAIEnemy::~CAIEnemy()
 
 // ---- State and life
 
-bool CAIEnemy::IsBossKind(int kind)
-{
-    switch (kind) {
-    case KIND_SNAKE:
-    case KIND_GEL:
-    case KIND_ESCAPING:
-    case KIND_GEL_JOINED:
-    case KIND_GEL_BROTHER_A:
-    case KIND_GEL_BROTHER_B:
-    case KIND_LOCKON:
-    case KIND_THROWER:
-    case KIND_VAMPIRE: return true;
-    default: return false;
-    }
-}
-
 void CAIEnemy::SetEnemyState(int state)
 {
     m_previousState = m_state;

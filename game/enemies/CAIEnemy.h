@@ -74,7 +74,29 @@ public:
     bool IsEnabled() const { return m_state != STATE_INACTIVE && m_state != STATE_WAITING; }
     bool IsAlreadyDying() const { return m_state == STATE_INACTIVE || m_state == STATE_DYING; }
     bool IsBoss() const { return IsBossKind(m_kind); }
-    static bool IsBossKind(int kind);
+    // A boss leaves a win zone of its own when it is beaten: the one way an enemy ends a level.
+    static constexpr bool IsBossKind(int kind)
+    {
+        switch (kind) {
+        case KIND_SNAKE:
+        case KIND_GEL:
+        case KIND_ESCAPING:
+        case KIND_GEL_JOINED:
+        case KIND_GEL_BROTHER_A:
+        case KIND_GEL_BROTHER_B:
+        case KIND_LOCKON:
+        case KIND_THROWER:
+        case KIND_VAMPIRE: return true;
+        default: return false;
+        }
+    }
+    static constexpr int kLockonKeyHoles = 5;
+    // Slots of the level's trigger table an enemy of the kind takes when it is made: a boss its
+    // win zone, the Lockon its key holes besides.
+    static constexpr int TriggersTaken(int kind)
+    {
+        return (IsBossKind(kind) ? 1 : 0) + (kind == KIND_LOCKON ? kLockonKeyHoles : 0);
+    }
     void ApplyDamage(int amount);  // life never below 0
     // The pending hit taken: its damage, the hurt state and `sound`; false when there is none.
     bool TakePendingHit(int sound);

@@ -635,7 +635,7 @@ CAIObject* CAIEnemy::KeyHole_Lockon(int i) const
 
 void CAIEnemy::CreateKeyHoles_Lockon()
 {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < kLockonKeyHoles; ++i)
         m_specific[KEYHOLE_SLOT + i] =
             CAIGame::AddKeyHoleTrigger(-1, m_x / 256, m_y / 256 - kKeyHoleRadius, 6, -1, 25, 400, 1);
 }

@@ -58,7 +58,6 @@ bool Breakable(int tile)
         return false;
     switch (Types()[size_t(tile)].material) {
     case kMaterialMetal:
-    case kMaterialIron:
     case kMaterialSpacer:
     case kMaterialPaintOnly: return false;
     default: return true;

@@ -66,7 +66,8 @@ struct BrickType {
 
 const std::vector<BrickType>& Types();  // kTypes rows
 
-// A ball can break a brick of the tile: it counts towards a win.
+// A ball can break a brick of the tile: it counts towards a win (iron too: it breaks at the first
+// hit on a side it is open on).
 bool Breakable(int tile);
 // The cells a brick of the tile takes from its top-left one: w, h (1 x 1 for any other tile).
 std::pair<int, int> Cells(int tile);

@@ -1,8 +1,12 @@
 #include "game/level/LevelText.h"
 
 #include "framework/ScreenGeometry.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/level/BrickTypes.h"
 #include "game/level/LevelRecords.h"
+#include "game/play/CAIBall.h"
+#include "game/play/CAIBrick.h"
+#include "game/play/CAIObject.h"
 #include "platform/Notices.h"
 
 #include <algorithm>
@@ -91,6 +95,11 @@ enum EFault : int {
     kWonAtOnce,
     kWonAtOnceClear,
     kWonAtOnceTrigger,
+    kTooManyTriggers = 1410,
+    kNoBoss,
+    kZoneNarrow,
+    kZoneNegative,
+    kSwitchedOffAgain,
 };
 
 static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
@@ -182,6 +191,19 @@ const std::vector<FaultText> kFaultTexts = {
     {kWonAtOnceTrigger,
      "the level is won at once: %s %s fires at the start and turns on win-zone %s, which holds the ball on its "
      "racket"},
+    {kTooManyTriggers,
+     "%s is trigger %d of the level, and the game holds only %d (win zones, a boss's own win zone and key holes "
+     "counted): it leaves out the rest"},
+    {kNoBoss,
+     "the level never ends: enemy %s of kind %d is no boss, and only a boss leaves a win zone when it is beaten: add "
+     "a win zone and the trigger that switches it on"},
+    {kZoneNarrow,
+     "win-zone %s lies only %d x %d pixels on the field, at its edge, narrower than a ball of %d pixels: no ball "
+     "reaches it"},
+    {kZoneNegative, "win-zone %s has %s=%d: give it a width and a height above 0"},
+    {kSwitchedOffAgain,
+     "this step switches %s %s off again in the same event, before a frame has passed, so win-zone %s never comes "
+     "on"},
     {kCannotRead, "cannot be read"},
     {kIsMissing, "is missing"},
     {kNoFile, "is no file"},
@@ -960,10 +982,12 @@ int columnOf(const Record& r, const std::string& name)
     return it == r.columns.end() ? 1 : it->second;
 }
 
-constexpr int kDoTrigger = 106, kDoTriggerEvent = 122;
-constexpr int kCell = 24;        // pixels a map cell
-constexpr int kBallRadius = 14;  // pixels: a new ball's, as it lies on its racket
-constexpr int kArcReach = 8;     // cells an arc brick's pieces reach from its own cell
+constexpr int kDoTrigger = 106, kDoWaitHeld = 109, kDoWait = 111, kDoTriggerEvent = 122;
+// The game's positions are in 1/256 pixel.
+constexpr int kCell = CAIBrick::kCell >> 8;                   // pixels a map cell
+constexpr int kBallRadius = (CAIBall::kNormalSize / 2) >> 8;  // pixels: a new ball's, as it lies on its racket
+
+constexpr int kArcReach = 8;  // cells an arc brick's pieces reach from its own cell
 
 // A trigger of the level: a win zone, or a trigger that starts an event.
 struct Trigger {
@@ -1028,15 +1052,57 @@ std::map<int, std::vector<const Record*>> eventsOf(const Document& doc)
     return events;
 }
 
+// The ids an event's steps switch on, read in order: an event runs within one frame up to its end
+// or a wait, so a trigger switched on and off again before then is never on for a ball or a
+// clear zone to see. `ignored`, a step switching off, is read as if it were not there.
+std::vector<int> switchedOn(const std::vector<const Record*>& steps, const Record* ignored = nullptr)
+{
+    std::vector<int> out;
+    std::map<int, bool> now;  // by id, since the last wait
+    auto frame = [&] {
+        for (const auto& [id, on] : now)
+            if (on)
+                out.push_back(id);
+        now.clear();
+    };
+    for (const Record* a : steps) {
+        if (a->code == kDoWait || a->code == kDoWaitHeld)
+            frame();
+        else if (a->code == kDoTrigger && a != ignored)
+            now[field(*a, 1)] = field(*a, 0) == 1;
+    }
+    frame();
+    return out;
+}
+
+// The steps that switch off what a step above them in the same event, with no wait between,
+// switched on.
+std::vector<const Record*> undoing(const std::vector<const Record*>& steps)
+{
+    std::vector<const Record*> out;
+    std::set<int> on;
+    for (const Record* a : steps) {
+        if (a->code == kDoWait || a->code == kDoWaitHeld)
+            on.clear();
+        else if (a->code == kDoTrigger && field(*a, 0) == 1)
+            on.insert(field(*a, 1));
+        else if (a->code == kDoTrigger && on.erase(field(*a, 1)))
+            out.push_back(a);
+    }
+    return out;
+}
+
 // Which triggers can come on and which events can start, over every way play may go: a trigger
 // on (from the start or switched on by an event that can start) starts its event, or one a
-// do-trigger-event gave it. Switching off is left out: it only ever takes a way away.
+// do-trigger-event gave it. Switching off is left out but within one event's frame: it only
+// ever takes a way away.
 struct Reach {
     std::vector<bool> on;  // by trigger
     std::set<int> events;  // events that can start
 };
 
-Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vector<const Record*>>& events)
+Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vector<const Record*>>& events,
+            const Record* ignored = nullptr)
 {
     Reach out;
     out.on.assign(triggers.size(), false);
@@ -1069,16 +1135,15 @@ Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vecto
     while (!todo.empty()) {
         const int event = todo.back();
         todo.pop_back();
-        for (const Record* a : events.at(event)) {
-            if (a->code == kDoTrigger && field(*a, 0) == 1 && byId.count(field(*a, 1))) {
-                for (const size_t i : byId[field(*a, 1)])
-                    switchOn(i);
-            } else if (a->code == kDoTriggerEvent && given[field(*a, 0)].insert(u16(field(*a, 1)) & 0xFF).second) {
+        for (const Record* a : events.at(event))
+            if (a->code == kDoTriggerEvent && given[field(*a, 0)].insert(u16(field(*a, 1)) & 0xFF).second)
                 for (const size_t i : byId[field(*a, 0)])
                     if (out.on[i])
                         fires(i);
-            }
-        }
+        for (const int id : switchedOn(events.at(event), ignored))
+            if (const auto it = byId.find(id); it != byId.end())
+                for (const size_t i : it->second)
+                    switchOn(i);
     }
     return out;
 }
@@ -1276,7 +1341,9 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     // Where a line is missing: below the map (or the size line).
     const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
     const Record* racketLine = nullptr;
-    bool racket = false, foe = false, fire = false;
+    const Record* plainEnemy = nullptr;  // the first enemy that is no boss
+    bool racket = false, foe = false, fire = false, boss = false;
+    int triggerCount = 0;  // slots of the game's trigger table taken so far
     for (const Record& r : doc.records) {
         const std::vector<std::string> fields = FieldNames(r.code);
         for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
@@ -1284,6 +1351,23 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (r.values[f] < range.lo || r.values[f] > range.hi)
                 return fail(r.line, kFieldRange,
                             {RecordName(r.code), fields[f], num(range.lo), num(range.hi), num(r.values[f])});
+            // The game would read a negative size as a huge one.
+            if (r.code == 40 && f < 2 && r.values[f] < 0)
+                return failAt(r.line, columnOf(r, fields[f]), kZoneNegative, {num(r.id), fields[f], num(r.values[f])});
+        }
+        // The game makes triggers in the order of their lines and leaves out those past its table.
+        const int kind = u16(field(r, 1));
+        if (r.code == 40 || (r.code >= 80 && r.code <= 85))
+            ++triggerCount;
+        else if (r.code == 48)
+            triggerCount += CAIEnemy::TriggersTaken(kind);
+        if (triggerCount > CAIObject::kMaxTriggers)
+            return fail(r.line, kTooManyTriggers,
+                        {RecordName(r.code), num(triggerCount), num(CAIObject::kMaxTriggers)});
+        if (r.code == 48) {
+            boss = boss || CAIEnemy::IsBossKind(kind);
+            if (!plainEnemy && !CAIEnemy::IsBossKind(kind))
+                plainEnemy = &r;
         }
         if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())
             return fail(r.line, kNoItem, {num(r.values[0]), num(kItemCount - 1)});
@@ -1324,21 +1408,43 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const std::map<int, std::vector<const Record*>> events = eventsOf(doc);
     const Reach reached = reach(triggers, events);
     auto sized = [](const Record& zone) { return u16(field(zone, 0)) > 0 && u16(field(zone, 1)) > 0; };
-    auto onField = [&](const Record& zone) { return u16(zone.x) < fieldW && u16(zone.y) < fieldH; };
+    // A ball is in a zone when its centre is, and its centre keeps a radius off the field's
+    // edges: a zone has to reach past that band.
+    auto part = [&](const Record& zone) {
+        const int x = u16(zone.x), y = u16(zone.y);
+        return std::pair{std::max(0, std::min(x + u16(field(zone, 0)), fieldW) - std::min(x, fieldW)),
+                         std::max(0, std::min(y + u16(field(zone, 1)), fieldH) - std::min(y, fieldH))};
+    };
+    auto within = [](int at, int size, int edge) { return at + size > kBallRadius && at < edge - kBallRadius; };
+    auto reachable = [&](const Record& zone) {
+        return sized(zone) && within(u16(zone.x), u16(field(zone, 0)), fieldW) &&
+               within(u16(zone.y), u16(field(zone, 1)), fieldH);
+    };
     auto zoneFault = [&](const Record& zone) {
         const std::string id = num(zone.id);
         if (!sized(zone))
             return failAt(zone.line, columnOf(zone, u16(field(zone, 0)) == 0 ? "width" : "height"), kZoneNoSize, {id});
-        return failAt(zone.line, columnOf(zone, u16(zone.x) >= fieldW ? "x" : "y"), kZoneOutside,
-                      {id, num(fieldW), num(fieldH)});
+        const auto [w, h] = part(zone);
+        if (w == 0 || h == 0)
+            return failAt(zone.line, columnOf(zone, w == 0 ? "x" : "y"), kZoneOutside, {id, num(fieldW), num(fieldH)});
+        // Off at the far edge, its place is at fault; at the near one, its size.
+        const bool across = !within(u16(zone.x), u16(field(zone, 0)), fieldW);
+        const int at = u16(across ? zone.x : zone.y), edge = across ? fieldW : fieldH;
+        const char* column = at >= edge - kBallRadius ? (across ? "x" : "y") : (across ? "width" : "height");
+        return failAt(zone.line, columnOf(zone, column), kZoneNarrow, {id, num(w), num(h), num(2 * kBallRadius)});
     };
-    const bool boss = std::any_of(doc.records.begin(), doc.records.end(), [](const Record& r) { return r.code == 48; });
+    auto usableOn = [&](const Reach& r) {
+        for (size_t i = 0; i < triggers.size(); ++i)
+            if (triggers[i].zone() && r.on[i] && reachable(*triggers[i].r))
+                return triggers[i].r;
+        return static_cast<const Record*>(nullptr);
+    };
     const Trigger* unusable = nullptr;  // the first zone that can come on but is no place to reach
     bool ends = boss;
     for (size_t i = 0; i < triggers.size(); ++i) {
         if (!triggers[i].zone() || !reached.on[i])
             continue;
-        const bool usable = sized(*triggers[i].r) && onField(*triggers[i].r);
+        const bool usable = reachable(*triggers[i].r);
         ends = ends || usable;
         if (!usable && !unusable)
             unusable = &triggers[i];
@@ -1347,14 +1453,32 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         return zoneFault(*unusable->r);
     if (!ends) {
         const auto zone = std::find_if(triggers.begin(), triggers.end(), [](const Trigger& t) { return t.zone(); });
+        if (zone == triggers.end() && plainEnemy)
+            return failAt(plainEnemy->line, columnOf(*plainEnemy, "kind"), kNoBoss,
+                          {num(plainEnemy->id), num(u16(field(*plainEnemy, 1)))});
         if (zone == triggers.end())
             return fail(after, kNeverEnds);
+        // A step switching off again what its event has just switched on, were it not there.
+        std::vector<const Record*> undone;
+        for (const auto& [event, actions] : events)
+            for (const Record* a : undoing(actions))
+                undone.push_back(a);
+        std::sort(undone.begin(), undone.end(), [](const Record* a, const Record* b) { return a->line < b->line; });
+        for (const Record* a : undone)
+            if (const Record* won = usableOn(reach(triggers, events, a))) {
+                const auto what = std::find_if(triggers.begin(), triggers.end(),
+                                               [&](const Trigger& t) { return t.r->id == field(*a, 1); });
+                if (what == triggers.end())
+                    continue;
+                return failAt(a->line, columnOf(*a, "p"), kSwitchedOffAgain,
+                              {RecordName(what->r->code), num(what->r->id), num(won->id)});
+            }
         // Name the trigger that would start an event switching the zone on, were it on or able.
         const int id = zone->r->id;
         std::set<int> switching;  // events with a step switching the zone on
         for (const auto& [event, actions] : events)
-            for (const Record* a : actions)
-                if (a->code == kDoTrigger && field(*a, 0) == 1 && field(*a, 1) == id)
+            for (const int on : switchedOn(actions))
+                if (on == id)
                     switching.insert(event);
         for (const Trigger& t : triggers) {
             if (t.zone() || !switching.count(t.event))

@@ -274,6 +274,8 @@ public:
         TRIGGER_KEY_HOLE
     };
     enum { KEYHOLE_OPEN, KEYHOLE_HOLDING, KEYHOLE_CLOSED, KEYHOLE_OPENING, KEYHOLE_CLOSING };
+    // The level's trigger table holds this many; one made past them is left out.
+    static constexpr int kMaxTriggers = 40;
     void SetTriggerObject(const int* p);  // SetObject's part for kind 12
     void InitTrigger();
     void InitTriggerClearZone();

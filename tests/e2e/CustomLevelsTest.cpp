@@ -117,7 +117,7 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
         {"d-binary.level", std::string("\x00\x01\xff size", 8), "d-binary.level:1:1: a NUL byte"},
         {"e-huge.level", std::string(300 * 1024, '#'), "e-huge.level: is larger than 256 KB"},
         {"f-unwinnable.level",
-         "size 1 1\nlegend A iron\nmap\nA\nsingle-racket x=12 y=20 start=1 protagonist=1 enabled=1\n",
+         "size 1 1\nlegend A metal\nmap\nA\nsingle-racket x=12 y=20 start=1 protagonist=1 enabled=1\n",
          "f-unwinnable.level:1:1: the level cannot be won"},
     };
     for (const auto& d : damaged)

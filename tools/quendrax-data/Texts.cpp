@@ -509,7 +509,7 @@ const std::map<int, const char*> kTexts = {
     {424, "Pink brick"},
     {425, "Strong red brick: two hits"},
     {426, "Strong blue brick: two hits"},
-    {427, "Iron brick: four hits"},
+    {427, "Iron brick: one hit breaks it"},
     {428, "Metal brick: never breaks"},
     {429, "Explosive brick: takes its neighbours along"},
     {430, "Frost brick"},

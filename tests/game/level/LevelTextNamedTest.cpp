@@ -129,6 +129,7 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
         {"size 2 1\nlegend A metal\nmap\nA.\n" + std::string(racket),
          "p.level:1:1: the level cannot be won: its map has no brick a ball breaks, and no enemy or movable "
          "structure"},
+        {"size 2 1\nlegend A iron\nmap\nA.\n" + std::string(racket), ""},
         {"size 2 1\nmap\n..\nenemy kind=1 life=5\n" + std::string(racket), ""},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nsingle-racket start=1 protagonist=0 enabled=1\n",
          "p.level:5:1: single-racket is not the racket the first ball starts on: it needs start=1 protagonist=1 "
@@ -240,6 +241,14 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
     const std::string racket = "single-racket id=1 x=300 y=768", zone = "win-zone id=1 width=600 height=816";
     const std::string clear = "clear-zone-trigger id=2 enabled=1 width=600 height=816",
                       script = "event id=1 p=\ndo-trigger p=1,1\n";
+    // The kite holds two triggers (its win zone and clear zone); more go in above its last line.
+    auto triggers = [](int n, const std::string& then) {
+        std::string lines;
+        for (int i = 0; i < n; ++i)
+            lines += "positional-trigger id=" + std::to_string(10 + i) + " x=0 y=0 width=24 height=24\n";
+        return lines + then;
+    };
+    const std::string plainEnemy = "enemy id=3 x=300 y=200 kind=0 life=5\n";
     const struct {
         const char* what;
         std::string text;
@@ -287,6 +296,51 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         {"a positional trigger that fires no time",
          edit({{clear, "positional-trigger id=2 enabled=1 inside=1 width=600 height=300 repeat=0"}}),
          "k.level:45:65: positional-trigger 2 never fires, so win-zone 1 never comes on: its repeat is 0"},
+        // Only a boss leaves a win zone when it is beaten: a plain enemy is no ending.
+        {"a plain enemy in place of the win lines",
+         edit({{zone + "\n" + clear + " event=1\n", plainEnemy}, {script, ""}}),
+         "k.level:44:24: the level never ends: enemy 3 of kind 0 is no boss"},
+        {"a boss in place of the win lines",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 life=5\n"}, {script, ""}}), ""},
+        {"a plain enemy beside the win lines", edit({{"background-element", plainEnemy + "background-element"}}), ""},
+        // The game holds 40 triggers and leaves out the rest, the win zone among them maybe.
+        {"40 triggers", edit({{"background-element", triggers(38, "background-element")}}), ""},
+        {"41 triggers", edit({{"background-element", triggers(39, "background-element")}}),
+         "k.level:87:1: positional-trigger is trigger 41 of the level, and the game holds only 40"},
+        {"40 triggers and a boss's own win zone",
+         edit({{"background-element", triggers(38, "enemy id=3 x=300 y=200 kind=1 life=5\nbackground-element")}}),
+         "k.level:87:1: enemy is trigger 41 of the level"},
+        // An event's steps run in order within a frame: switched on and off again, nothing is on.
+        {"a win zone switched on and off in one event", edit({{script, script + "do-trigger p=0,1\n"}}),
+         "k.level:49:12: this step switches win-zone 1 off again in the same event, before a frame has passed"},
+        {"a trigger leading to it switched on and off in one event",
+         edit(
+             {{clear, "clear-zone-trigger id=2 enabled=0 width=600 height=816"},
+              {"background-element",
+               "initial-trigger id=5 event=2\nevent id=2 p=\ndo-trigger p=1,2\ndo-trigger p=0,2\nbackground-element"}}),
+         "k.level:52:12: this step switches clear-zone-trigger 2 off again in the same event"},
+        {"switched off and on again", edit({{script, "event id=1 p=\ndo-trigger p=0,1\ndo-trigger p=1,1\n"}}), ""},
+        {"switched off after a wait", edit({{script, script + "do-wait p=500\ndo-trigger p=0,1\n"}}), ""},
+        // A ball is in a zone by its centre, which keeps a radius off the field's edges: a zone on
+        // the field by less than that is out of its reach; a negative size is no size.
+        {"a win zone 5 px on the field", edit({{zone, "win-zone id=1 x=595 width=600 height=816"}}),
+         "k.level:44:15: win-zone 1 lies only 5 x 816 pixels on the field, at its edge, narrower than a ball of 28 "
+         "pixels"},
+        {"a win zone along the top", edit({{zone, "win-zone id=1 width=600 height=10"}}),
+         "k.level:44:25: win-zone 1 lies only 600 x 10 pixels on the field, at its edge"},
+        {"a win zone reaching a ball's radius onto the field",
+         edit({{zone, "win-zone id=1 x=585 width=600 height=816"}}), ""},
+        {"a narrow win zone a ball crosses", edit({{zone, "win-zone id=1 x=300 width=10 height=816"}}), ""},
+        {"a win zone of negative size", edit({{zone, "win-zone id=1 width=-600 height=816"}}),
+         "k.level:44:15: win-zone 1 has width=-600: give it a width and a height above 0"},
+        // Iron breaks and counts towards the win: a kite of iron ends like any.
+        {"a kite of iron",
+         edit({{"legend A plain-sky", "legend A iron"},
+               {"legend B plain-yellow", "legend B iron-side-1"},
+               {"legend C strong-red", "legend C iron-side-2"},
+               {"legend D plain-purple", "legend D iron-side-3"},
+               {"legend E plain-pink", "legend E iron-side-4"}}),
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +362,8 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
         EXPECT_TRUE(english.emplace(f.id, f.english).second) << f.id << " twice";
         // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
         // then the compiler's later ones.
-        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) || (f.id >= 1400 && f.id <= 1407))
+        EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) ||
+                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1414))
             << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
@@ -330,6 +385,10 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
          1353,
          {"wide", "2", "1", "1", "0"}},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nwin-zone enabled=1\n", 1357, {}},
+        {"size 2 1\nlegend A plain-red\nmap\nA.\n" + racket + "enemy id=7 kind=2\n", 1411, {"7", "2"}},
+        {"size 2 1\nlegend A plain-red\nmap\nA.\n" + racket + "win-zone id=1 width=24 height=-24\n",
+         1413,
+         {"1", "height", "-24"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 120));

@@ -51,6 +51,29 @@ TEST_F(BrickHits, IronFromItsClosedSideOnlyClanks)
     EXPECT_EQ(bomb->m_vanishCountdown, 5);
 }
 
+// Plain iron is open on every side: whatever its strength, the first ball to hit it breaks it,
+// and the level needs it broken to be won.
+TEST_F(BrickHits, PlainIronBreaksAtTheFirstHitFromAnySideAndTheWinNeedsIt)
+{
+    const int iron = addTemplate(2, 5, 10, 0);
+    const struct {
+        const char* side;
+        int dx, dy;  // from the brick's centre, 1/256 px
+    } sides[] = {{"below", 0, 10000}, {"above", 0, -10000}, {"left", -10000, 0}, {"right", 10000, 0}};
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.side);
+        clearRecords();
+        CAIBrick* brick = place(4, 4, 1, 1, iron);
+        EXPECT_TRUE(brick->IsDestroyNeededFlag());
+        CAIBall* b = ball(brick->GetBrickCenterX() + s.dx, brick->GetBrickCenterY() + s.dy);
+        CAIGame::HitBrick(brick->m_groupIndex, b, -1, 0, 0);
+        EXPECT_GT(brick->GetStrength(), 0);
+        EXPECT_TRUE(brick->IsVanishing());
+        EXPECT_EQ(sounds().at(0), 105);
+        CAIGame::DeleteGroup(brick->m_groupIndex, 0);
+    }
+}
+
 TEST_F(BrickHits, ACannonBreakSoundsItsOwnBreak)
 {
     const struct {
