@@ -108,7 +108,7 @@ function(read_dependencies target objects_out missing_out)
     # Make: the objects the target's link line names, each with the compiler's .d file beside it.
     if(EXISTS "${objects_${target}}/link.txt")
       file(READ "${objects_${target}}/link.txt" link)
-      string(REGEX MATCHALL "[^ \n]+\\.o" named "${link}")
+      string(REGEX MATCHALL "[^ \"\n]+\\.o" named "${link}")  # quoted or not
       foreach(object IN LISTS named)
         file(RELATIVE_PATH object "${BUILD}" "${workdir_${target}}/${object}")
         list(APPEND objects "${object}")
