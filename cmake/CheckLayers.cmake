@@ -18,6 +18,13 @@ include("${BUILD}/QuendraxLayers.cmake")
 file(REAL_PATH "${root}" root_real)
 
 set(faults "${link_faults}")
+# System headers are of no layer: left out early, unless the tree itself lies among them.
+set(system_headers "^/usr/")
+set(kept_lines "^[^ ]|^    [^/]|^    /[^u]|^    /u[^s]")
+if(root_real MATCHES "^/usr/")
+  set(system_headers "^$")
+  set(kept_lines ".")
+endif()
 
 # Where a file the compiler read is: `top_out`, the first folder of the tree it really is in
 # (links followed; empty outside the tree); `real_out`, its real path below the root; `shown_out`,
@@ -50,20 +57,19 @@ endfunction()
 
 # The files a make rule from the compiler names after its target, system headers left out.
 function(make_rule_prerequisites text out)
+  string(REGEX REPLACE "^[^\n]*[^\\]:[ \t\n]" "" text "${text}")
   string(REPLACE "\\\n" " " text "${text}")
   string(REPLACE "\\ " "\t" text "${text}")  # a space in a name: kept, as a tab, until split
   string(REPLACE "$$" "$" text "${text}")
-  string(REGEX REPLACE "^[^\n]*[^\\]:[ \t\n]" "" text "${text}")
   string(REGEX MATCHALL "[^ \n]+" names "${text}")
   list(TRANSFORM names REPLACE "\t" " ")
-  list(FILTER names EXCLUDE REGEX "^/usr/")
+  list(FILTER names EXCLUDE REGEX "${system_headers}")
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
 # Ninja keeps what each compile read in its deps log: every object the build file still makes,
-# read once (-n: a dry run never compacts the log while it is read). System headers are of no
-# layer, so they are left out before CMake reads the lines.
-# A file of its own: checks of one build may run side by side.
+# read once (-n: a dry run never compacts the log while it is read), into a file of its own
+# (checks of one build may run side by side).
 if(generator STREQUAL "Ninja")
   string(RANDOM LENGTH 12 token)
   set(listing "${BUILD}/layer-check-${token}.txt")
@@ -72,7 +78,7 @@ if(generator STREQUAL "Ninja")
     file(REMOVE "${listing}")
     message(FATAL_ERROR "${make_program} -t deps failed in ${BUILD}")
   endif()
-  file(STRINGS "${listing}" ninja_lines REGEX "^[^ ]|^    [^/]|^    /[^u]|^    /u[^s]")
+  file(STRINGS "${listing}" ninja_lines REGEX "${kept_lines}")
   file(REMOVE "${listing}")
 elseif(NOT generator MATCHES "Makefiles")
   message(FATAL_ERROR "the layer check reads the dependency output of Ninja and Make only, not ${generator}'s")
