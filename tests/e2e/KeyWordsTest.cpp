@@ -299,7 +299,7 @@ std::vector<PoEntry> poEntries(const std::string& po)
     std::vector<PoEntry> all;
     PoEntry e;
     std::string* into = nullptr;
-    for (const std::string& line : linesOf(po)) {
+    for (const std::string& line : test::lines(po)) {
         if (line.rfind("msgctxt ", 0) == 0) {
             e = {};
             e.context = unquoted(line);
@@ -507,7 +507,7 @@ TEST(KeyWords, EachKeyHasOneWordInEachLanguage)
                 }
             }
         std::string gamepad;
-        for (const std::string& line : linesOf(help))
+        for (const std::string& line : test::lines(help))
             if (std::regex_search(line, std::regex("A(, |、)B")))
                 gamepad = line;
         ASSERT_FALSE(gamepad.empty()) << help;
