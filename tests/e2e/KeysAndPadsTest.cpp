@@ -507,7 +507,9 @@ TEST_F(KeysAndPads, PromptsAndTipsNameTheServeKeysBoundNow)
         for (int f = 1000; f <= 1300; f += 50)
             s += press(f, "Return");
         s += press(1420, "K") + press(1460, "K") + "1650 exit\n";
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), std::string("LANG=") + c.locale);
+        // Only the trace is read: undrawn.
+        const test::GameRun r =
+            test::play(dir.path(), test::inFrameOrder(s), std::string("QUENDRAX_DRAW=off LANG=") + c.locale);
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Event> all = test::events(r.trace);

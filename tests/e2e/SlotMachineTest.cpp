@@ -82,9 +82,9 @@ TEST(SlotMachineRun, ABossWinSpinsTheMachineAndPaysWhatItShows)
         script += tap(frame, kMapButton);
     script += tap(kSpinAt, kSpin) + tap(kYesAt, kYes);
 
-    // The post is a debug line.
-    const test::GameRun r =
-        test::play(dir.path(), script + std::to_string(kYesAt + 400) + " exit\n", "QUENDRAX_DEBUG_LOG=1");
+    // The post is a debug line. Only the trace, the output and the save are read: undrawn.
+    const test::GameRun r = test::play(dir.path(), script + std::to_string(kYesAt + 400) + " exit\n",
+                                       "QUENDRAX_DEBUG_LOG=1 QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
