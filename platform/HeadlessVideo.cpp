@@ -1,6 +1,7 @@
 // The headless backend: no window; EGL on Mesa's surfaceless platform draws into a pbuffer the
 // size of the window.
 
+#include "platform/FrameFences.h"
 #include "platform/VideoBackend.h"
 
 #include <EGL/eglext.h>
@@ -19,6 +20,11 @@ public:
 
     EGLDisplay eglDisplay() override
     {
+        // An undrawn run has nothing to rasterise, and llvmpipe's rasteriser threads have a race
+        // (docs/llvmpipe-fence-race.md) that only they can lose: none are started. Mesa reads
+        // the setting when the display is initialised, after this and before any thread of ours.
+        if (undrawn())
+            setenv("LP_NUM_THREADS", "0", 1);
         return eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     }
 
@@ -31,60 +37,31 @@ public:
     EGLBoolean present(EGLDisplay display, EGLSurface surface) override
     {
         glFlush();
-        waitForLastFrame(display);
-        if (m_createSync) {
-            m_lastFrame = m_createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
-            m_syncDisplay = display;
-        }
-        if (m_lastFrame == EGL_NO_SYNC_KHR)
+        if (!m_fences.endFrame(display))
             glFinish();  // no fence to be had: the frame ends here
         return eglSwapBuffers(display, surface);
     }
 
     EGLSurface createSurface(EGLDisplay display, EGLConfig config, ScreenWindow& window, const EGLint*) override
     {
-        findFences(display);
+        m_fences.find(display);
         // Window-surface attributes (the render buffer) mean nothing to a pbuffer.
         // A run that only plays (the playtest) may leave the pictures out: a pixel's pbuffer
         // clips every draw, so the rasteriser, most of a frame's work, has nothing to do.
-        const char* draw = std::getenv("QUENDRAX_DRAW");
-        const bool unseen = draw && std::strcmp(draw, "off") == 0;
+        const bool unseen = undrawn();
         const EGLint size[] = {EGL_WIDTH, unseen ? 1 : window.size[0], EGL_HEIGHT, unseen ? 1 : window.size[1],
                                EGL_NONE};
         return eglCreatePbufferSurface(display, config, size);
     }
 
 private:
-    void findFences(EGLDisplay display)
+    static bool undrawn()
     {
-        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-        if (!extensions || !std::strstr(extensions, "EGL_KHR_fence_sync"))
-            return;
-        m_createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
-        m_waitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
-        m_destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
-        if (!m_waitSync || !m_destroySync)
-            m_createSync = nullptr;
+        const char* draw = std::getenv("QUENDRAX_DRAW");
+        return draw && std::strcmp(draw, "off") == 0;
     }
 
-    void waitForLastFrame(EGLDisplay display)
-    {
-        if (m_lastFrame == EGL_NO_SYNC_KHR)
-            return;
-        if (display != m_syncDisplay) {  // the display it was made on is gone, and the fence with it
-            m_lastFrame = EGL_NO_SYNC_KHR;
-            return;
-        }
-        m_waitSync(display, m_lastFrame, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
-        m_destroySync(display, m_lastFrame);
-        m_lastFrame = EGL_NO_SYNC_KHR;
-    }
-
-    PFNEGLCREATESYNCKHRPROC m_createSync = nullptr;
-    PFNEGLCLIENTWAITSYNCKHRPROC m_waitSync = nullptr;
-    PFNEGLDESTROYSYNCKHRPROC m_destroySync = nullptr;
-    EGLSyncKHR m_lastFrame = EGL_NO_SYNC_KHR;
-    EGLDisplay m_syncDisplay = EGL_NO_DISPLAY;
+    FrameFences m_fences;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/EventHub.h"
+#include "platform/FrameFences.h"
 #include "platform/Input.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowIdentity.h"
@@ -51,6 +52,7 @@ public:
         const EGLSurface surface = m_offscreen->createSurface(display, config, window, attributes);
         if (surface == EGL_NO_SURFACE)
             return surface;
+        m_fences.find(display);
         if (!m_window && !openWindow(window.size[0], window.size[1])) {
             eglDestroySurface(display, surface);
             return EGL_NO_SURFACE;
@@ -72,6 +74,11 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
         glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        // The read waits for the frame by llvmpipe's unlocked count, and the driver lets go of
+        // the frame's fence a frame or two later, maybe while a rasteriser thread still holds it:
+        // a fence of ours keeps it until a later one has signalled. The frame is drawn by now,
+        // so the wait costs nothing.
+        m_fences.endFrame(display);
         // SDL's renderer may draw with a GL context of its own, and a thread has one current
         // context: the game's is let go while SDL draws, and taken back after.
         const EGLContext game = eglGetCurrentContext();
@@ -331,6 +338,7 @@ private:
     }
 
     std::unique_ptr<VideoBackend> m_offscreen;
+    FrameFences m_fences;  // the frames shown in the window, the offscreen present left out
     std::unique_ptr<SdlInput> m_input;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -2,8 +2,10 @@
 # The perfect player's walk-through of Green Hills 10 and 11 (god mode, headless, undrawn) played
 # RUNS times, JOBS games at a time, each left on the screens after the tally for a long while:
 # odd runs sit on Location Complete to the end, even ones tap on through the host, the world map
-# and the screens after. Prints a line for each run that did not end well and a count at the end;
-# exits 1 when any run died. A fault that only shows under load wants JOBS near the core count.
+# and the screens after. Prints the settings it runs with, a line for each run that did not end
+# well and, at the end, the count of deaths, hangs and runs that never reached Location Complete
+# beside those settings and the load; exits 1 when any run failed so. A fault that only shows
+# under load wants JOBS near the core count.
 # usage: tools/stress-walkthrough.sh BUILD_DIR [RUNS [JOBS]]
 #   STRESS_PROGRAM  the game to run (default BUILD_DIR/bin/quendrax: an ASan or TSan build's
 #                   program may be named; the data still comes from BUILD_DIR)
@@ -13,9 +15,13 @@
 #   STRESS_KEEP     a folder that keeps a copy of each dead run's folder
 #   STRESS_DATA     a folder holding app/native/data/ already written (default: BUILD_DIR/bin/quendrax-data
 #                   writes one afresh)
+#   STRESS_LP_THREADS  llvmpipe's rasteriser threads (LP_NUM_THREADS) for the games: a number, or
+#                   "mesa" for Mesa's own choice (default 1). A game run undrawn asks for none
+#                   itself, so the number only tells on a program from before that.
 #   STRESS_GDB      1: each game runs under gdb, which prints every thread's backtrace where a game dies
 #                   whatever the kernel does with cores (a core pattern that pipes to a handler
 #                   such as systemd-coredump or apport leaves no file)
+# A run killed at its time cap counts as hung; one that never reached Location Complete as failed.
 # Each run has its own folder, its own copy of the data's folders (the files hard-linked): the game
 # works in its data folder, where the kernel writes a core with the default core pattern. A dead
 # run's folder (script, trace, output, error output, its core or gdb's account) is kept in the work
@@ -46,15 +52,16 @@ if [ "${1:-}" = --one ]; then
     status=0
     if [ "${STRESS_GDB:-0}" = 1 ]; then
         # gdb stops the game on a fatal signal only, prints the backtraces and then kills it.
-        # shellcheck disable=SC2086 # STRESS_ENV is a list of NAME=value words
+        # shellcheck disable=SC2086 # STRESS_ENV and STRESS_LP_ENV are lists of NAME=value words
         (cd "$dir" && exec timeout -s KILL 1800 gdb -batch -nx -q -return-child-result -iex 'set debuginfod enabled off' \
             -ex 'set pagination off' -ex 'handle all nostop noprint pass' \
             -ex 'handle SIGSEGV SIGBUS SIGFPE SIGILL SIGABRT stop print' -ex run \
             -ex 'echo -- the thread that died:\n' -ex 'bt 40' -ex 'echo -- every thread:\n' -ex 'thread apply all bt 16' \
-            --args sh -c 'exec "$@" >out.txt 2>err.txt' game env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
+            --args sh -c 'exec "$@" >out.txt 2>err.txt' game env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off $STRESS_LP_ENV \
             QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} "$STRESS_PROGRAM" \
             >"$dir/gdb.txt" 2>&1 </dev/null) || status=$?
-        signal=$(sed -n 's/^Program received signal \(SIG[A-Z]*\).*/\1/p' "$dir/gdb.txt" | head -n1)
+        # "Program received signal ..." when the game has one thread, "Thread N "name" received ..." else.
+        signal=$(sed -n 's/^\(Program\|Thread .*\) received signal \(SIG[A-Z]*\).*/\2/p' "$dir/gdb.txt" | head -n1)
         case "$signal" in
         SIGILL) status=132 ;;
         SIGABRT) status=134 ;;
@@ -63,13 +70,22 @@ if [ "${1:-}" = --one ]; then
         SIGSEGV) status=139 ;;
         esac
     else
-        # shellcheck disable=SC2086,SC3045 # STRESS_ENV is a list of NAME=value words; dash has ulimit -c
-        (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off LP_NUM_THREADS=1 \
+        # shellcheck disable=SC2086,SC3045 # STRESS_ENV and STRESS_LP_ENV are lists of NAME=value words; dash has ulimit -c
+        (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off $STRESS_LP_ENV \
             QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
             timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
     fi
-    if [ "$status" -ne 0 ]; then
-        echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(grep -v '^timeout: ' "$dir/err.txt" 2>/dev/null | tail -n1)"
+    incomplete=
+    if [ "$status" -eq 0 ] && ! grep -q ' state 17 19$' "$dir/trace.txt"; then
+        incomplete=1
+    fi
+    if [ "$status" -eq 137 ]; then
+        echo "run $n: hung (killed at its time cap) at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\""
+    elif [ -n "$incomplete" ]; then
+        echo "run $n: never reached Location Complete, ended at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\""
+    fi
+    if [ "$status" -ne 0 ] || [ -n "$incomplete" ]; then
+        [ "$status" -eq 0 ] || [ "$status" -eq 137 ] || echo "run $n: status $status at \"$(tail -n1 "$dir/trace.txt" 2>/dev/null)\": $(grep -v '^timeout: ' "$dir/err.txt" 2>/dev/null | tail -n1)"
         # The cores beside the run's other files, the data's links gone.
         find "$dir/app" -type f \( -name core -o -name 'core.*' \) -exec mv {} "$dir/" \; 2>/dev/null || true
         rm -rf "$dir/app"
@@ -95,7 +111,7 @@ if [ "${1:-}" = --one ]; then
                     echo "== run $n: a core ($core), and no gdb to read it"
                 fi
             done
-            if [ -z "$found" ] && [ ! -f "$dir/gdb.txt" ]; then
+            if [ -z "$found" ] && [ ! -f "$dir/gdb.txt" ] && [ "$status" -ne 0 ]; then
                 echo "== run $n: no core (core pattern '$(cat /proc/sys/kernel/core_pattern 2>/dev/null)';" \
                     "STRESS_GDB=1 runs the games under gdb, whatever the kernel does with cores)"
             fi
@@ -105,8 +121,6 @@ if [ "${1:-}" = --one ]; then
             cp -r "$dir" "$STRESS_KEEP/run-$n"
         fi
         exit 0
-    elif ! grep -q ' state 17 19$' "$dir/trace.txt"; then
-        echo "run $n: Location Complete never reached"
     fi
     rm -rf "$dir"
     exit 0
@@ -118,6 +132,14 @@ jobs=${3:-4}
 [ "$jobs" -gt 6 ] && jobs=6  # a shared machine: never more than six games at once
 STRESS_PROGRAM=${STRESS_PROGRAM:-$build/bin/quendrax}
 STRESS_FRAMES=${STRESS_FRAMES:-40000}
+case "${STRESS_LP_THREADS:=1}" in
+mesa) STRESS_LP_ENV= ;;
+*[!0-9]* | '')
+    echo "stress: STRESS_LP_THREADS is a number or mesa, not '$STRESS_LP_THREADS'" >&2
+    exit 2
+    ;;
+*) STRESS_LP_ENV="LP_NUM_THREADS=$STRESS_LP_THREADS" ;;
+esac
 STRESS_WORK=$(mktemp -d)
 # Since glibc 2.34 MALLOC_CHECK_ does nothing unless the debugging malloc is preloaded.
 case "${STRESS_ENV:-}" in
@@ -137,17 +159,24 @@ if [ -n "${STRESS_DATA:-}" ]; then
 else
     STRESS_BASE="$STRESS_WORK/base"
 fi
-export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV STRESS_BASE STRESS_GDB
+export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV STRESS_BASE STRESS_GDB STRESS_LP_ENV
 # The work folder goes unless a run died in it.
 trap 'if ls -d "$STRESS_WORK"/run-* >/dev/null 2>&1; then rm -rf "$STRESS_WORK/base"; else rm -rf "$STRESS_WORK"; fi' EXIT
 
 [ -n "${STRESS_DATA:-}" ] || "$build/bin/quendrax-data" "$STRESS_BASE" >/dev/null
+settings="LP_NUM_THREADS=$STRESS_LP_THREADS, QUENDRAX_DRAW=off, $STRESS_FRAMES frames, STRESS_ENV='${STRESS_ENV:-}', gdb ${STRESS_GDB:-0}, program $STRESS_PROGRAM"
+echo "stress: settings: $settings"
+echo "stress: load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
 seq 1 "$runs" | xargs -P "$jobs" -I{} sh "$0" --one {} | tee "$STRESS_WORK/lines"
 died=$(grep -c ': status ' "$STRESS_WORK/lines" || true)
+hung=$(grep -c ': hung ' "$STRESS_WORK/lines" || true)
+incomplete=$(grep -c ': never reached Location Complete' "$STRESS_WORK/lines" || true)
+failed=$((died + hung + incomplete))
 for cause in "$STRESS_WORK"/cause-*.txt; do
     [ -f "$cause" ] && cat "$cause"
 done
-echo "stress: $runs runs, $jobs at a time, $died died, $(($(date +%s) - start)) s"
-[ "$died" -eq 0 ] || echo "stress: the dead runs' folders are kept in $STRESS_WORK"
-[ "$died" -eq 0 ]
+echo "stress: $runs runs, $jobs at a time, $died died, $hung hung, $incomplete never reached Location Complete," \
+    "$(($(date +%s) - start)) s, load at the end $(cut -d' ' -f1-3 /proc/loadavg); $settings"
+[ "$failed" -eq 0 ] || echo "stress: the dead runs' folders are kept in $STRESS_WORK"
+[ "$failed" -eq 0 ]

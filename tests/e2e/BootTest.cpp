@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -297,6 +298,46 @@ TEST(E2E, LogoAndLoadingBarPixels)
     }
     EXPECT_FALSE(isBar(100, 933));
     EXPECT_FALSE(isBar(100, 943));
+}
+
+// llvmpipe may free a fence while the rasteriser thread that signalled it still holds its lock
+// (docs/llvmpipe-fence-race.md). The preloaded library stretches that thread's moment from
+// nanoseconds to milliseconds, and freed memory is filled: a present that destroys a fence too
+// soon hangs or crashes the game within its first frames. Drawn, the game runs through, its
+// scenes counted on the rasteriser threads; undrawn, no rasteriser thread starts at all.
+TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded";
+#endif
+    const std::string widen = std::string(QUENDRAX_BUILD_DIR) + "/lib/fence-race-widen.so";
+    ASSERT_TRUE(fs::exists(widen)) << widen;
+    const std::string root = sampleData();
+    ASSERT_FALSE(root.empty());
+    for (const bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+        test::TempDir dir;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        const std::string env =
+            "LP_NUM_THREADS=2 MALLOC_PERTURB_=165 FENCE_RACE_SLEEP_US=5000 LD_PRELOAD=" + test::quoted(widen) +
+            " FENCE_RACE_COUNT=" + test::quoted(dir.file("scenes")) + (drawn ? "" : " QUENDRAX_DRAW=off");
+        const GameRun r = play(dir.path(), "300 exit\n", env);
+        ASSERT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.trace.find("300 exit"), std::string::npos) << r.trace;
+        // "pid P frames F scenes S", written each hundred frames.
+        std::string counted;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("scenes.", 0) == 0 && entry.path().extension() != ".frames")
+                counted = test::readFile(entry.path().string());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(counted, m, std::regex("frames (\\d+) scenes (\\d+)"))) << counted;
+        EXPECT_GE(std::stol(m[1].str()), 200) << counted;
+        if (drawn)
+            EXPECT_GE(std::stol(m[2].str()), std::stol(m[1].str())) << counted;
+        else
+            EXPECT_EQ(m[2].str(), "0") << counted;
+    }
 }
 
 }  // namespace
