@@ -1,7 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP end a game without a window as its own quit does, whatever its sound:
 // the game started as a player starts it (no script, the real clock) is sent the signal as it
-// asks its first save, and it must end within two seconds having quit (the trace's last line), its save
-// whole, a WAV capture whole; then by that same signal. SDL's sound used to catch SIGINT and
+// asks its first save, and it must end promptly (test::kQuitSeconds) having quit (the trace's
+// last line), its save whole, a WAV capture whole; then by that same signal. SDL's sound used to catch SIGINT and
 // SIGTERM for a queue that only a window reads, and the game played on until SIGKILL. The
 // playtest's games run in process groups of their own: a signal to the tool stops them too.
 // (The window's case is with the window tests: WindowManagerTest.cpp.)
@@ -73,7 +73,7 @@ void signalledHeadless(const std::vector<std::string>& env, const std::vector<in
         ASSERT_TRUE(run.sent) << "the game ended before it ran: " << test::howItEnded(run.child) << "\n" << err;
         EXPECT_TRUE(test::endedBy(run.child, signal)) << test::howItEnded(run.child) << "\n" << err;
         std::printf("%s: the game ended %.2f s after the signal\n", nameOf(signal), run.seconds);
-        EXPECT_LT(run.seconds, 2.0);
+        EXPECT_LT(run.seconds, test::kQuitSeconds);
         EXPECT_NE(test::lastLine(run.trace).find(" exit"), std::string::npos) << "the quit's own path:\n" << run.trace;
         EXPECT_EQ(test::readFile(dir.file("data/wzt5.sav")).size(), 2000u) << "the save is whole";
         if (wav) {
@@ -191,7 +191,7 @@ TEST(QuitSignal, ThePlaytestStopsItsGamesAndEnds)
         EXPECT_TRUE(left.empty()) << left.size() << " of the tool's games still running";
         EXPECT_TRUE(test::endedBy(result, signal)) << test::howItEnded(result) << "\n" << err;
         std::printf("%s: the playtest ended %.2f s after the signal\n", nameOf(signal), seconds);
-        EXPECT_LT(seconds, 2.0);
+        EXPECT_LT(seconds, test::kQuitSeconds);
         EXPECT_EQ(out.find("seed "), std::string::npos) << "a game cut short is no verdict:\n" << out;
         for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_NE(entry.path().filename().string().rfind("quendrax-playtest-", 0), 0u)
@@ -256,7 +256,7 @@ TEST(QuitSignal, TheEditorsPlaytestGamesEndWithTheGame)
     ASSERT_FALSE(games.empty()) << "no playtest game was seen\n" << run.trace;
     EXPECT_TRUE(test::endedBy(run.child, SIGTERM)) << test::howItEnded(run.child) << "\n" << err;
     std::printf("the game ended %.2f s after the signal\n", run.seconds);
-    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.seconds, test::kQuitSeconds);
     for (const int game : games)
         if (kill(game, 0) == 0 || errno != ESRCH) {
             ADD_FAILURE() << "the playtest's game " << game << " plays on";

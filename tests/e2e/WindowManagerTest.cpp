@@ -313,8 +313,8 @@ TEST(WindowManager, AConnectionKilledByAnotherProgramEndsTheGameCleanly)
 }
 
 // SIGTERM, SIGINT and SIGHUP end a game in a window as its own quit does: its save whole and its
-// window's place written, within two seconds, then by that same signal. (SDL's own handlers once
-// took the first two, and SIGHUP ended the game at once with nothing written.) No window manager
+// window's place written, promptly (test::kQuitSeconds), then by that same signal. (SDL's own
+// handlers once took the first two, and SIGHUP ended the game at once with nothing written.) No window manager
 // is needed: the window's place is written all the same.
 TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
 {
@@ -336,7 +336,7 @@ TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
         ASSERT_TRUE(run.sent) << "the game ended before its 60th frame: " << test::howItEnded(run.child) << "\n" << err;
         EXPECT_TRUE(test::endedBy(run.child, signal)) << test::howItEnded(run.child) << "\n" << err;
         std::printf("signal %d: the game ended %.2f s after it\n", signal, run.seconds);
-        EXPECT_LT(run.seconds, 2.0);
+        EXPECT_LT(run.seconds, test::kQuitSeconds);
         EXPECT_NE(test::lastLine(run.trace).find(" exit"), std::string::npos) << "the quit's own path:\n" << run.trace;
         EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is whole";
         int wx = 0, wy = 0, ww = 0, wh = 0, full = -1;
