@@ -67,6 +67,16 @@ struct Script {
         tap(onScreen(level_editor::kEditButton));
         f += 100;
     }
+    // From the start to the editor on a new level, by the Custom levels page's New button.
+    void openNewLevel()
+    {
+        s << kBoot;
+        f = 420;  // the main menu settled
+        tap(kMenuCustomButton);
+        f = 600;  // the page shown
+        tap(onScreen(level_editor::kNewLevelButton));
+        f += 100;
+    }
     void tapCell(int col, int row) { tap(cellX(col), cellY(row)); }
     void drag(int col0, int row0, int col1, int row1)
     {
@@ -148,12 +158,7 @@ TEST(E2ELevelEditor, ALevelMadeByTapsIsSavedReopenedPlaytestedAndWon)
     if (HasFatalFailure())
         return;
     Script s;
-    s.s << kBoot;
-    s.f = 420;  // the main menu settled
-    s.tap(kMenuCustomButton);
-    s.f = 600;  // the page shown
-    s.tap(onScreen(level_editor::kNewLevelButton));
-    s.f += 100;
+    s.openNewLevel();
     s.line("shot " + (dir.path() / "new.png").string(), 2);
     for (int c = 9; c <= 15; ++c)  // red, the palette's first
         s.tapCell(c, 6);
@@ -610,12 +615,7 @@ TEST(E2ELevelEditor, ThePalettesBigBricksArePlacedByMouseAndKeys)
     const std::vector<std::string> kinds = {"wide", "tall", "block", "circle", "ring"};  // the palette's order
     const int cols[] = {1, 4, 6, 10, 13};
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kNewLevelButton));
-    s.f += 100;
+    s.openNewLevel();
     for (int i = 0; i < 4; ++i)  // plain, strong, metal, special: big
         s.tap(ButtonRect(level_editor::kGroup));
     for (int i = 0; i < 5; ++i) {
@@ -720,12 +720,7 @@ TEST(E2ELevelEditor, EscapeLeavesAskingFirstWhenChangesAreNotSaved)
     if (HasFatalFailure())
         return;
     Script s;
-    s.s << kBoot;
-    s.f = 420;
-    s.tap(kMenuCustomButton);
-    s.f = 600;
-    s.tap(onScreen(level_editor::kNewLevelButton));
-    s.f += 100;
+    s.openNewLevel();
     s.key(kUp);
     s.line("shot " + (dir.path() / "grid.png").string(), 2);
     s.key(kUp, 9 + 1);

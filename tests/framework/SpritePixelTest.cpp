@@ -184,6 +184,18 @@ TEST_F(SpritePixels, ASoftwareTargetTakesTheBrickImagesPixels)
 
 namespace {
 
+// A font sprite as the game loads it, with its picture as `texture`.
+bool loadFont(CAISprite& font, const formats::fontsprites::Font& latin,
+              boost::intrusive_ptr<pravik::video::ITexture> texture)
+{
+    const auto bytes = fs::Write(latin.sprite);
+    if (!font.Load(bytes.data(), bytes.size()))
+        return false;
+    font.LoadCharacterMap();
+    font.m_textures = {std::move(texture)};
+    return true;
+}
+
 // Pixels with ink in a rectangle of the surface, and in the ring `margin` wide around it.
 std::pair<int, int> inkInAndAround(int l, int t, int r, int b, int margin)
 {
@@ -206,11 +218,9 @@ TEST_F(SpritePixels, LatinAndCJKTextInkStaysInItsMeasuredBox)
     ASSERT_TRUE(sans.ok());
     ASSERT_TRUE(cjk.ok());
     const formats::fontsprites::Font latin = formats::fontsprites::Render(sans, 20);
-    const auto bytes = fs::Write(latin.sprite);
     CAISprite font;
-    ASSERT_TRUE(font.Load(bytes.data(), bytes.size()));
-    font.LoadCharacterMap();
-    font.m_textures = {makeTexture(latin.image.width(), latin.image.height(), latin.image.pixels(), "latin")};
+    ASSERT_TRUE(
+        loadFont(font, latin, makeTexture(latin.image.width(), latin.image.height(), latin.image.pixels(), "latin")));
     game.sprites[3] = &font;
 
     std::vector<uint32_t> codePoints;
@@ -277,11 +287,9 @@ TEST_F(SpritePixels, APlayersCharactersDrawAndAMissingOneDrawsTheReplacementMark
     const std::span<const char32_t> extras = player_glyphs::Extras();
     const formats::fontsprites::Font latin =
         formats::fontsprites::Render(sans, 20, 1, 1024, std::vector<uint32_t>(extras.begin(), extras.end()));
-    const auto bytes = fs::Write(latin.sprite);
     CAISprite font;
-    ASSERT_TRUE(font.Load(bytes.data(), bytes.size()));
-    font.LoadCharacterMap();
-    font.m_textures = {makeTexture(latin.image.width(), latin.image.height(), latin.image.pixels(), "latin")};
+    ASSERT_TRUE(
+        loadFont(font, latin, makeTexture(latin.image.width(), latin.image.height(), latin.image.pixels(), "latin")));
     game.sprites[3] = &font;
 
     const SGlyphTable jp = SmallGlyphTable(6);
