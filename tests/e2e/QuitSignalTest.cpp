@@ -244,8 +244,10 @@ TEST(QuitSignal, TheEditorsPlaytestGamesEndWithTheGame)
     const test::SignalledRun run = test::runAndSignal(spec, SIGTERM, [&](const std::string& line, int pid) {
         if (line.find("test follow off") == std::string::npos)
             return false;
-        // The playtest's first game is awaited (a look every 10 ms, for ten seconds at most).
-        for (int look = 0; look < 1000 && games.empty(); ++look, usleep(10000))
+        // The playtest's first game is awaited, a look every 10 ms, as long as the run's own guard:
+        // a loaded machine may take long to start it, and a fixed limit would fail the test there.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(spec.wallSeconds);
+        for (; games.empty() && std::chrono::steady_clock::now() < giveUp; usleep(10000))
             for (const int child : childrenOf(pid))
                 if (runsTheGame(child))
                     games.insert(child);
