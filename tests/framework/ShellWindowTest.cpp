@@ -65,7 +65,6 @@ TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);
-    shell.onFullScreen();  // active as a fresh process is, whatever an earlier test left
     ASSERT_STREQ(platform::video_backend_name(), "sdl");
 
     Display* x = XOpenDisplay(server.display().c_str());
