@@ -26,6 +26,7 @@ set(QUENDRAX_COMPILED_ALONE
   # themselves, or what else its batch would stumble over.
   audio/DriverCallbackSource3D.cpp  # kPi (KezFilter)
   audio/decoders/DecoderMPC8.cpp  # cursorOf (VorbisStream)
+  audio/decoders/DecoderMod_mixer.cpp  # libmodplug's C++ header (its typedefs and macros)
   audio/decoders/FileFormatConversion.cpp  # kReadBinary (KezUtils)
   audio/decoders/KezNativeSubDecoder.cpp  # countDown (NativePlaylists)
   effects/IEmitter_shapes.cpp  # unit (ParticleKinds)

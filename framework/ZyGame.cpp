@@ -127,6 +127,9 @@ ZyGame& ZyGame::instance()
 
 bool ZyGame::init()
 {
+    // A run starts active, as a fresh process does: the shell outlives the run it ended.
+    m_active = 1;
+    m_exited = false;
     // Before the first thread starts (first touches of fresh pages are the dearest part of a
     // loading step).
     pravik::memory::applyProcessHeapSettings();

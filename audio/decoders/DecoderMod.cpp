@@ -93,7 +93,10 @@ void DecoderModCursor::Init() {
             }
         }
     }
-    if (bytes) m_module = ModPlug_Load(bytes, size);
+    if (bytes) {
+        ResetModPlugMixer();
+        m_module = ModPlug_Load(bytes, size);
+    }
     ModPlug_SetSettings(&saved);
 
     if (!m_module) {

@@ -66,6 +66,11 @@ private:
 
 DecoderInterface* DecoderModFactory(void* params);  // params: DecoderModParams* or null
 
+// libmodplug mixes every song through one set of filters (noise reduction, click removal) that
+// carry the last samples mixed into whatever it mixes next: a song stopped mid-note starts the
+// next one with a click. Quiets them; a cursor does so before it loads its song.
+void ResetModPlugMixer();
+
 // Null when an Impulse Tracker module's header, sample headers and patterns hold only values the
 // format has and lie inside its `size` bytes; else what is out of range. It reads, never plays.
 const char* ItModuleOutOfRange(const unsigned char* bytes, size_t size);

@@ -10,6 +10,7 @@
 #include "platform/Egl.h"
 #include "platform/ScriptPlayer.h"
 #include "tests/support/DebugLogOn.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,16 @@ void recordExit(int status)
     g_log.push_back("exit " + std::to_string(status));
 }
 
-}  // namespace
+// One scripted run of the shell, from its start to the exit the script asks for.
+struct SRun {
+    std::vector<std::string> turns;  // per turn (one a frame): main-loop calls so far, paused, what was logged
+    std::string out;                 // what was printed
+};
 
-TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
+void runScript(const test::TempDir& dir, const std::string& script, SRun& run)
 {
-    test::TempDir dir;
-    const std::string script = dir.write("s.txt", "1 touch 3 599 1023\n3 pause\n6 resume\n9 exit\n");
-    setenv("QUENDRAX_VIDEO", "headless", 1);
-    setenv("QUENDRAX_SCRIPT", script.c_str(), 1);
+    test::ScopedEnv video("QUENDRAX_VIDEO", "headless");
+    test::ScopedEnv scriptPath("QUENDRAX_SCRIPT", script.c_str());
     platform::video_close();
     platform::ScriptPlayer::instance().reset();
     platform::Clock::reset();
@@ -60,6 +63,7 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
 
     SRecordingGame game;
     SetGameInterface(&game);
+    g_exitStatus = -1;
     ZyGame::SetHooks({recordSleep, recordExit});
     ZyGame& shell = ZyGame::instance();
     test::DebugLogOn debug;  // its start and end are debug lines
@@ -70,8 +74,6 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(std::string(g_appPath), dir.path().string() + "/app/native/data/");
 
-    // Per turn (one a frame): main-loop calls so far, paused, and what was logged.
-    std::vector<std::string> turns;
     for (int t = 0; t < 12 && g_exitStatus < 0; ++t) {
         const int frame = t;
         g_log.clear();
@@ -80,9 +82,25 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
                            (app->IsPaused() ? " paused" : "");
         for (const std::string& s : g_log)
             line += ", " + s;
-        turns.push_back(line);
+        run.turns.push_back(line);
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    run.out = testing::internal::GetCapturedStdout();
+
+    delete app;  // what the process end the exit hook stands in for would take
+    SetGameInterface(nullptr);
+    ASSERT_EQ(chdir(oldDir), 0);
+    platform::ScriptPlayer::instance().reset();
+    platform::video_close();
+}
+
+}  // namespace
+
+TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
+{
+    test::TempDir dir;
+    const std::string script = dir.write("s.txt", "1 touch 3 599 1023\n3 pause\n6 resume\n9 exit\n");
+    SRun run;
+    ASSERT_NO_FATAL_FAILURE(runScript(dir, script, run));
     const std::vector<std::string> expected = {
         "0: loops 1",
         "1: loops 2, pressed 598 1021",  // window (599, 1023) -> input (319, 479) -> logic
@@ -95,15 +113,15 @@ TEST(Shell, ScriptedTouchPauseResumeAndExitInOrder)
         "8: loops 5",
         "9: loops 5, exit 0, sleep 100000",  // the process would have ended here
     };
-    EXPECT_EQ(turns, expected);
+    EXPECT_EQ(run.turns, expected);
     EXPECT_EQ(g_exitStatus, 0);
-    EXPECT_NE(out.find("INITIALIZED"), std::string::npos);
-    EXPECT_NE(out.find("Shutting down Screen\n"), std::string::npos);
+    EXPECT_NE(run.out.find("INITIALIZED"), std::string::npos);
+    EXPECT_NE(run.out.find("Shutting down Screen\n"), std::string::npos);
 
-    delete app;
-    SetGameInterface(nullptr);
-    ASSERT_EQ(chdir(oldDir), 0);
-    unsetenv("QUENDRAX_SCRIPT");
-    platform::ScriptPlayer::instance().reset();
-    platform::video_close();
+    // The shell is one for the process and outlives the run it ended: a second start in the same
+    // process runs as the first did, not as the exited, inactive shell the first left.
+    SRun again;
+    ASSERT_NO_FATAL_FAILURE(runScript(dir, script, again));
+    EXPECT_EQ(again.turns, expected);
+    EXPECT_EQ(g_exitStatus, 0);
 }

@@ -3,6 +3,7 @@
 // reaching the game as a pointer press in the picture's coordinates, and the close button ending
 // the run.
 
+#include "framework/CGame.h"
 #include "framework/Trace.h"
 #include "framework/ZyGame.h"
 
@@ -10,6 +11,7 @@
 #include "platform/Egl.h"
 #include "platform/ScriptPlayer.h"
 #include "tests/support/DebugLogOn.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Xvfb.h"
 
@@ -27,6 +29,12 @@ namespace {
 int g_exitStatus = -1;
 void noSleep(unsigned) {}
 void recordExit(int status) { g_exitStatus = status; }
+
+// The process end that the exit hook stands in for would have taken the game, and the sound it
+// started, with it: the tests after this one make their own.
+struct GameEnd {
+    ~GameEnd() { delete CGame::GetGame(); }
+};
 }  // namespace
 
 TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
@@ -35,10 +43,10 @@ TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
         GTEST_SKIP() << "Xvfb is not installed";
     test::Xvfb server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("QUENDRAX_VIDEO", "sdl", 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("QUENDRAX_SCRIPT");
+    test::ScopedEnv display("DISPLAY", server.display().c_str());
+    test::ScopedEnv video("QUENDRAX_VIDEO", "sdl");
+    test::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    test::ScopedEnv script("QUENDRAX_SCRIPT", nullptr);
     platform::ScriptPlayer::instance().reset();  // the real clock: no script left from a test before
     platform::Clock::reset();
     platform::video_close();
@@ -52,11 +60,11 @@ TEST(ShellWindow, AClickOnTheScaledWindowIsAPointerPressInThePicture)
     g_exitStatus = -1;
     ZyGame::SetHooks({noSleep, recordExit});
     ZyGame& shell = ZyGame::instance();
+    GameEnd gameEnd;
     test::DebugLogOn debug;  // its start and end are debug lines
     testing::internal::CaptureStdout();
     ASSERT_TRUE(shell.init());
     EventHandler::instance().setListener(&shell);
-    shell.onFullScreen();  // active as a fresh process is, whatever an earlier test left
     ASSERT_STREQ(platform::video_backend_name(), "sdl");
 
     Display* x = XOpenDisplay(server.display().c_str());

@@ -255,9 +255,11 @@ TEST(DecoderAdapters, StreamsTheLibrariesCannotOpenGiveEmptyCursors)
     }
 }
 
-// libmodplug called directly at the engine's settings: the reference for the module decoder.
+// libmodplug called directly at the engine's settings, from a quiet mixer as the decoder starts
+// each song: the reference for the module decoder.
 std::string renderDirectly(const std::string& module)
 {
+    kez::ResetModPlugMixer();
     ModPlug_Settings settings;
     ModPlug_GetSettings(&settings);
     EXPECT_EQ(settings.mChannels, 2);
@@ -341,6 +343,33 @@ TEST(DecoderMod, LoopingSongNeverReadsShortAtItsLoopPoint)
     mod.cursor->SetLoop(false);
     EXPECT_LT(test::decodeAllBytes(*mod.cursor, 4096).size(), songBytes);
     EXPECT_FALSE(mod.cursor->HasData());
+}
+
+// libmodplug's filters are one set for every song it mixes: a song stopped mid-note (the music
+// changing with the screen) must not leave its last samples in the next song's first ones.
+TEST(DecoderMod, ASongStoppedMidNoteLeavesTheNextOneAlone)
+{
+    const std::string module = formats::tracker::tinyProTrackerModule();
+    StreamFixture source = StreamFixture::memory(module);
+    DecoderFixture mod(kez::DecoderModFactory, source);
+    const std::vector<int16_t> whole = test::decodeAll(*mod.cursor);
+    ASSERT_GT(whole.size(), 32000u);
+
+    kez::StreamCursorInterface* stream = source.newCursor();
+    kez::DecoderCursorInterface* stopped = mod.decoder->CreateNewCursor(stream);
+    const std::vector<int16_t> part = test::decodeAll(*stopped, 4096, whole.size());  // half the song's bytes
+    ASSERT_LT(part.size(), whole.size());
+    ASSERT_GT(std::abs(int(part.back())) + std::abs(int(part[part.size() - 2])), 1000) << "not stopped mid-note";
+    mod.decoder->DestroyCursor(stopped);
+    source.stream()->DestroyCursor(stream);
+
+    stream = source.newCursor();
+    kez::DecoderCursorInterface* next = mod.decoder->CreateNewCursor(stream);
+    const std::vector<int16_t> again = test::decodeAll(*next);
+    mod.decoder->DestroyCursor(next);
+    source.stream()->DestroyCursor(stream);
+    ASSERT_EQ(again.size(), whole.size());
+    EXPECT_EQ(test::maxDifference(again, whole), 0);
 }
 
 TEST(DecoderMod, ParameterRecordRendersAtItsOwnRate)

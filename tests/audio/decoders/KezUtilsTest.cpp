@@ -112,10 +112,11 @@ TEST(KezUtils, TrackerModuleRegisteredAsTypeSixPlaysLikeLibmodplug)
     const std::string path = dir.write("m_title.it", module);
     const std::string capture = dir.file("capture.wav");
 
-    // The reference first, while libmodplug's mixer is fresh, at the engine's settings.
+    // The reference at the engine's settings, from a quiet mixer as the decoder starts each song.
     kez::KezDelete(kez::DecoderModFactory(nullptr));  // a decoder's first construction sets them
     std::vector<int16_t> reference;
     {
+        kez::ResetModPlugMixer();
         ModPlugFile* file = ModPlug_Load(module.data(), int(module.size()));
         ASSERT_NE(file, nullptr);
         ModPlug_SetMasterVolume(file, 256);
