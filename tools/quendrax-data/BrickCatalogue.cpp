@@ -82,8 +82,11 @@ void addBrickCatalogue(DataFolder& folder)
         masks.push_back(Mask(t));
     folder.put(formats::packs::ItemPath("16", 0), std::string(masks.begin(), masks.end()));
     // One 3 x 3 block a type, 16 blocks a band: the type's tile at the block's top-left (its
-    // anchor), the eight edge pieces around it; a brick of more than one cell has its own pieces.
+    // anchor), the eight edge pieces around it; a brick of more than one cell has its own pieces,
+    // one of one cell none (the game lays some keys' bricks as two cells, the second from the
+    // piece under the anchor).
     constexpr int kPerBand = 16;
+    const std::vector<BrickType>& types = Types();
     const int blocks = bigbricks::kDamagedBlock + 1;
     const int bands = (blocks + kPerBand - 1) / kPerBand;
     std::vector<std::vector<int16_t>> columns(size_t(3 * kPerBand), std::vector<int16_t>(size_t(3 * bands), -1));
@@ -91,7 +94,8 @@ void addBrickCatalogue(DataFolder& folder)
         const int bx = 3 * (r % kPerBand), by = 3 * (r / kPerBand);
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i) {
-                int frame = i == 0 && j == 0 ? r : kColumnEnd + 1 + (3 * j + i - 1);
+                const bool oneCell = r < kTypes && types[size_t(r)].w == 1 && types[size_t(r)].h == 1;
+                int frame = i == 0 && j == 0 ? r : oneCell ? -1 : kColumnEnd + 1 + (3 * j + i - 1);
                 bigbricks::Part(r, i, j, frame);
                 columns[size_t(bx + i)][size_t(by + j)] = int16_t(frame);
             }

@@ -174,20 +174,31 @@ TEST_F(LevelPixels, ABuildOfFewerThan300BlitsLeavesTheLevelDrawnDirectly)
 }
 
 // Every brick of more than one cell in a row, a red brick inside the ring, a brick sized by its
-// markers below them.
+// markers below them, and a brick of one cell whose keys the game lays as two cells.
 std::string bigBricksText()
 {
     std::string t =
         "size 25 40\nlegend W wide\nlegend T tall\nlegend B block\nlegend R ring\nlegend C circle\n"
-        "legend V sized-by-markers\nlegend E row-end\nlegend F column-end\nlegend A plain-red\nmap\n";
+        "legend V sized-by-markers\nlegend E row-end\nlegend F column-end\nlegend A plain-red\n"
+        "legend P tile-113\nmap\n";
     for (int r = 0; r < 40; ++r)
         t += (r == 4    ? "..W...T..B....R....C....."
               : r == 5  ? "...............A........."
               : r == 9  ? "..V...E.................."
               : r == 12 ? "..F......................"
+              : r == 15 ? "..P......................"
                         : std::string(25, '.')) +
              std::string("\n");
     return t + "rec 35 id=1 x=300 y=800 f11=1 f17=1 f19=1\n";
+}
+
+// The largest channel difference between two pixels of one picture.
+int pixelGap(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1)
+{
+    int g = 0;
+    for (int k = 0; k < 3; ++k)
+        g = std::max(g, std::abs(int(at(rgba, x0, y0)[k]) - int(at(rgba, x1, y1)[k])));
+    return g;
 }
 
 // The share of the points along the seams between a brick's cells where the two pixels either
@@ -195,12 +206,7 @@ std::string bigBricksText()
 // tiles' pieces has a bevel along every seam. `hole`: the ring's middle cell, not its own.
 double seamEdges(const std::vector<uint8_t>& rgba, int col, int row, int w, int h, bool hole = false)
 {
-    const auto gap = [&](int x0, int y0, int x1, int y1) {
-        int g = 0;
-        for (int k = 0; k < 3; ++k)
-            g = std::max(g, std::abs(int(at(rgba, x0, y0)[k]) - int(at(rgba, x1, y1)[k])));
-        return g;
-    };
+    const auto gap = [&](int x0, int y0, int x1, int y1) { return pixelGap(rgba, x0, y0, x1, y1); };
     const auto own = [&](int i, int j) { return !(hole && i == 1 && j == 1); };
     const int left = 24 * col, top = 94 + 24 * row;
     int points = 0, edges = 0;
@@ -243,6 +249,10 @@ TEST_F(LevelPixels, BricksOfManyCellsAreDrawnWholeAndStayWholeWhenDamaged)
     ASSERT_NE(CAIGame::getBrick(15, 5), CAIGame::getBrick(14, 4));
     const uint8_t* inside = at(level, 24 * 15 + 12, 94 + 24 * 5 + 12);  // the red brick, seen through the ring
     EXPECT_GT(int(inside[0]), int(inside[2]) + 60);
+
+    // Nothing under the one-cell brick: the cell below it is as bare as one far from it.
+    ASSERT_GE(CAIGame::getBrick(2, 15), 0);
+    EXPECT_LE(pixelGap(level, 24 * 2 + 12, 94 + 24 * 16 + 12, 24 * 8 + 12, 94 + 24 * 16 + 12), 8);
 
     const int block = CAIGame::getBrick(9, 4);
     const uint8_t* face = at(level, 24 * 9 + 8, 94 + 24 * 4 + 8);
