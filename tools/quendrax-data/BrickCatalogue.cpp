@@ -17,9 +17,9 @@ constexpr int kMaterials = 19;
 constexpr int16_t kStrength[kMaterials] = {15, 30, 45, 15, 15, 15, 15, 15, 30000, 30000,
                                            60, 90, 0,  15, 0,  15, 0,  15, 15};
 
-// A type's keys: colour r mod 16, shape r / 16 (0-9). A brick of colour 3 is the damaged look
-// of the others of its shape: the block's is a row of its own (past the types), and the tall
-// brick, in that place by its number, takes shape 11, which no other type has.
+// A type's keys: colour r mod 16, shape r / 16 (0-9). The row of colour 3 is the damaged look
+// of the others of its shape: the block's is a row of its own past the types, so the tall
+// brick, whose number would give it those keys, takes shape 11, which no other type has.
 std::pair<int, int> keys(int r)
 {
     if (r == kTall)
@@ -54,7 +54,8 @@ std::vector<formats::globals::Record> Records()
     std::vector<formats::globals::Record> out;
     const std::vector<BrickType>& types = Types();
     for (int r = 0; r <= bigbricks::kDamagedBlock; ++r) {
-        // The damaged block is the plain brick the tall one was before it had a look of its own.
+        // The damaged block keeps the tall brick's values (plain: the next hit breaks it), as when
+        // the tall brick's row was its damaged look.
         const bool damaged = r == bigbricks::kDamagedBlock;
         BrickType b = types[size_t(damaged ? kTall : r)];
         if (damaged)
