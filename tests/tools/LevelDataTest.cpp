@@ -6,6 +6,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "game/level/BrickTypes.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/quendrax-data/Levels.h"
@@ -152,7 +153,12 @@ TEST_F(LevelData, EveryMaskNamesTheFirstTypeWithItsKeys)
             continue;
         }
         ASSERT_NE(found, keys.end()) << "tile " << t;
-        EXPECT_EQ(size_t(found - keys.begin()), t);
+        if (t < size_t(leveltext::kTileCount)) {
+            EXPECT_EQ(size_t(found - keys.begin()), t);
+        } else {  // no tile of a level: the anchor of a look the game turns a brick to, its row past theirs
+            EXPECT_GE(size_t(found - keys.begin()), size_t(bricktypes::kTypes)) << t;
+            EXPECT_EQ(colour, 3) << "a damaged look";
+        }
         ++typed;
     }
     EXPECT_EQ(typed, int(keys.size()));

@@ -42,9 +42,9 @@ const formats::Typeface& faceOf(int language, bool heavy)
     return language >= 5 && language <= 7 ? cjk() : heavy ? bold() : sans();
 }
 
-void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark)
+void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark, float bevel)
 {
-    const float b = std::max(2.0f, std::min(w, h) / 6.0f);  // bevel width
+    const float b = bevel > 0 ? bevel : std::max(2.0f, std::min(w, h) / 6.0f);
     c.fillRoundedRect(float(x), float(y), float(w), float(h), 2, colour.shade(-0.45f));
     // Bevel: light top-left, dark bottom-right, flat face inside.
     c.fillPolygon({{float(x), float(y)},

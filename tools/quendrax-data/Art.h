@@ -62,7 +62,8 @@ const formats::Typeface& cjk();
 // The face for language 0-8's words: the CJK face for Chinese, Japanese and Korean (5-7).
 const formats::Typeface& faceOf(int language, bool heavy);
 
-void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark);
+// The bevel is a sixth of the shorter side (at least 2) unless given.
+void drawBrick(Canvas& c, int x, int y, int w, int h, Rgba colour, BrickMark mark, float bevel = 0);
 void drawBall(Canvas& c, float cx, float cy, float r, Rgba colour);
 void drawRacket(Canvas& c, int x, int y, int w, int h, Rgba colour);
 void drawPanel(Canvas& c, int x, int y, int w, int h, Rgba body = palette::kNight, Rgba border = palette::kCyan);

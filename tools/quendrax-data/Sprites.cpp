@@ -5,6 +5,7 @@
 #include "AddonArt.h"
 #include "AchievementArt.h"
 #include "Art.h"
+#include "BigBricks.h"
 #include "BrothersArt.h"
 #include "EnemyArt.h"
 #include "VampireArt.h"
@@ -155,8 +156,8 @@ Canvas itemIcon(int id, int size)
     return c;
 }
 
-// The looks of the catalogue's named brick types, each a bevelled slab of the cell with its own
-// sign; false for the tiles that keep the colour-and-mark look.
+// The looks of the catalogue's named brick types of one cell, each a bevelled slab of the cell
+// with its own sign; false for the tiles that keep the colour-and-mark look.
 bool namedBrickTile(Canvas& c, int t)
 {
     const float k = float(kCell), m = k / 2;
@@ -191,27 +192,18 @@ bool namedBrickTile(Canvas& c, int t)
         };
         c.fillPolygon({in(p0), in(p1), in(p2)}, colour);
         c.line(p1.x, p1.y, p2.x, p2.y, 1.5f, colour.shade(0.45f));
-    } else if (t == 46) {
-        drawBrick(c, 0, 0, kCell, kCell, palette::kSky, BrickMark::Portal);
     } else if (t == 47) {
         drawBrick(c, 0, 0, kCell, kCell, palette::kGreen, BrickMark::Binary);
     } else if (t == 48) {
         drawBrick(c, 0, 0, kCell, kCell, palette::kOrange, BrickMark::Bonus);
-    } else if (t == 49) {  // circular
-        drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(-0.2f), BrickMark::None);
-        c.shadedDisc(m, m, m - 5, palette::kCyan);
     } else if (t == 50) {  // puck: a dark disc on a pale slab
         drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(0.2f), BrickMark::None);
         c.shadedDisc(m, m, m - 5, palette::kInk.shade(0.25f));
-    } else if (t == 52) {  // heavy load: a weight with its handle, on a steel slab
-        drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.2f), BrickMark::None);
-        c.strokeCircle(m, m - 4, 4, 2, palette::kInk);
-        c.fillPolygon({{m - 7, m - 1}, {m + 7, m - 1}, {m + 9, k - 5}, {m - 9, k - 5}}, palette::kInk.shade(0.2f));
     } else if (t == 53) {  // collectable star
         drawBrick(c, 0, 0, kCell, kCell, palette::kNight.shade(0.3f), BrickMark::None);
         drawIcon(c, 4, 4, kCell - 8, Icon::Star, palette::kYellow);
-    } else if (t >= 63 && t <= 67) {  // spacer, marker-closed and multi-cell bricks: plain slabs
-        drawBrick(c, 0, 0, kCell, kCell, palette::brick(t - 63 + 8), BrickMark::None);
+    } else if (t == 63) {  // spacer: a plain slab
+        drawBrick(c, 0, 0, kCell, kCell, palette::brick(8), BrickMark::None);
     } else if (t == 51) {  // paint-only decoration: a flat mosaic tile
         drawBrick(c, 0, 0, kCell, kCell, palette::kSky.shade(0.1f), BrickMark::Neon);
     } else if (t == 55 || (t >= 56 && t < 60)) {  // iron; one-side iron shows its hard side
@@ -265,6 +257,8 @@ Canvas brickTile(int t, int act)
     Canvas c(kCell, kCell);
     if (const int wall = wallPart(t); wall >= 0)  // the first location's; the others' are redrawn
         return sceneWallTile(0, WallPart(wall));
+    if (bigbricks::Piece(t, c))  // a cell of a brick of more than one
+        return c;
     if (t == 54) {  // metal walls: bare brushed steel with a rivet in each corner
         drawBrick(c, 0, 0, kCell, kCell, palette::kSteel.shade(-0.1f), BrickMark::None);
         for (int y = 6; y < kCell - 5; y += 3)
@@ -643,11 +637,11 @@ void makePack9(SpriteMaker& m, int row)
     switch (row) {
     case 0: addBalls(m, 30); return;
     case 10:
-        addBricks(m, 174, false);
+        addBricks(m, bigbricks::Frames(), false);
         m.ensureAnims(1);
         return;
     case 12:
-        addBricks(m, 174, true);
+        addBricks(m, bigbricks::Frames(), true);
         m.ensureAnims(1);
         return;
     case 11: addArcs(m, 2); return;

@@ -2,7 +2,7 @@
 // own loading steps, one frame with the camera moving (everything drawn directly) and then,
 // with the camera still, the frame that builds the brick-layer cache and the frames that draw
 // it: the same picture within the 16-bit cache's rounding, and a common brick that breaks in a
-// cached frame leaves the scenery at once.
+// cached frame leaves the scenery at once. Bricks of more than one cell are drawn whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,6 +171,109 @@ TEST_F(LevelPixels, ABuildOfFewerThan300BlitsLeavesTheLevelDrawnDirectly)
         shot(true);  // still again: a rebuild unless the level draws directly for good
         EXPECT_EQ(f->traced("cache").size(), n < 300 ? 1u : 2u);
     }
+}
+
+// Every brick of more than one cell in a row, a red brick inside the ring, a brick sized by its
+// markers below them, and a brick of one cell whose keys the game lays as two cells.
+std::string bigBricksText()
+{
+    std::string t =
+        "size 25 40\nlegend W wide\nlegend T tall\nlegend B block\nlegend R ring\nlegend C circle\n"
+        "legend V sized-by-markers\nlegend E row-end\nlegend F column-end\nlegend A plain-red\n"
+        "legend P tile-113\nmap\n";
+    for (int r = 0; r < 40; ++r)
+        t += (r == 4    ? "..W...T..B....R....C....."
+              : r == 5  ? "...............A........."
+              : r == 9  ? "..V...E.................."
+              : r == 12 ? "..F......................"
+              : r == 15 ? "..P......................"
+                        : std::string(25, '.')) +
+             std::string("\n");
+    return t + "rec 35 id=1 x=300 y=800 f11=1 f17=1 f19=1\n";
+}
+
+// The largest channel difference between two pixels of one picture.
+int pixelGap(const std::vector<uint8_t>& rgba, int x0, int y0, int x1, int y1)
+{
+    int g = 0;
+    for (int k = 0; k < 3; ++k)
+        g = std::max(g, std::abs(int(at(rgba, x0, y0)[k]) - int(at(rgba, x1, y1)[k])));
+    return g;
+}
+
+// The share of the points along the seams between a brick's cells where the two pixels either
+// side differ as an edge does: a brick drawn whole has next to none, one laid from separate
+// tiles' pieces has a bevel along every seam. `hole`: the ring's middle cell, not its own.
+double seamEdges(const std::vector<uint8_t>& rgba, int col, int row, int w, int h, bool hole = false)
+{
+    const auto gap = [&](int x0, int y0, int x1, int y1) { return pixelGap(rgba, x0, y0, x1, y1); };
+    const auto own = [&](int i, int j) { return !(hole && i == 1 && j == 1); };
+    const int left = 24 * col, top = 94 + 24 * row;
+    int points = 0, edges = 0;
+    for (int i = 0; i < w; ++i)
+        for (int j = 0; j < h; ++j)
+            for (int t = 4; t <= 20; t += 2) {
+                if (i + 1 < w && own(i, j) && own(i + 1, j)) {
+                    const int x = left + 24 * (i + 1), y = top + 24 * j + t;
+                    ++points, edges += gap(x - 1, y, x, y) > 40;
+                }
+                if (j + 1 < h && own(i, j) && own(i, j + 1)) {
+                    const int x = left + 24 * i + t, y = top + 24 * (j + 1);
+                    ++points, edges += gap(x, y - 1, x, y) > 40;
+                }
+            }
+    return points ? double(edges) / points : 1.0;
+}
+
+// Each brick of more than one cell reads as one brick: no edge where two of its cells meet, the
+// ring open where it holds a brick. The block, hit once, shows its damaged look at its size and
+// whole, and breaks at the second hit as before.
+TEST_F(LevelPixels, BricksOfManyCellsAreDrawnWholeAndStayWholeWhenDamaged)
+{
+    start(bigBricksText());
+    const std::vector<uint8_t> level = shot(false);
+    struct Big {
+        const char* name;
+        int col, row, w, h;
+        bool hole;
+    };
+    const Big bigs[] = {{"wide", 2, 4, 2, 1, false}, {"tall", 6, 4, 1, 2, false},    {"block", 9, 4, 3, 2, false},
+                        {"ring", 14, 4, 3, 3, true}, {"circle", 19, 4, 2, 2, false}, {"sized", 2, 9, 4, 3, false}};
+    for (const Big& b : bigs) {
+        SCOPED_TRACE(b.name);
+        const int i = CAIGame::getBrick(b.col, b.row);
+        ASSERT_GE(i, 0);
+        ASSERT_EQ(CAIGame::getBrick(b.col + b.w - 1, b.row + b.h - 1), i) << "one brick of " << b.w << " x " << b.h;
+        EXPECT_LT(seamEdges(level, b.col, b.row, b.w, b.h, b.hole), 0.15);
+    }
+    ASSERT_NE(CAIGame::getBrick(15, 5), CAIGame::getBrick(14, 4));
+    const uint8_t* inside = at(level, 24 * 15 + 12, 94 + 24 * 5 + 12);  // the red brick, seen through the ring
+    EXPECT_GT(int(inside[0]), int(inside[2]) + 60);
+
+    // Nothing under the one-cell brick: the cell below it is as bare as one far from it.
+    ASSERT_GE(CAIGame::getBrick(2, 15), 0);
+    EXPECT_LE(pixelGap(level, 24 * 2 + 12, 94 + 24 * 16 + 12, 24 * 8 + 12, 94 + 24 * 16 + 12), 8);
+
+    const int block = CAIGame::getBrick(9, 4);
+    const uint8_t* face = at(level, 24 * 9 + 8, 94 + 24 * 4 + 8);
+    const int before[3] = {face[0], face[1], face[2]};
+    CAIGame::HitBrick(block, nullptr, 15, 0, 0);
+    ASSERT_EQ(CAIGame::getBrick(9, 4), block);
+    ASSERT_FALSE(CAIGame::GroupAt(block)->IsDestroyed()) << "two hits";
+    std::vector<uint8_t> damaged;
+    for (int k = 0; k < 30; ++k)  // past the hit's flash
+        damaged = shot(false);
+    EXPECT_LT(seamEdges(damaged, 9, 4, 3, 2), 0.15);
+    const uint8_t* now = at(damaged, 24 * 9 + 8, 94 + 24 * 4 + 8);
+    EXPECT_GT(std::abs(now[0] - before[0]) + std::abs(now[1] - before[1]) + std::abs(now[2] - before[2]), 60)
+        << "the damaged look";
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) {
+            const uint8_t* p = at(damaged, 24 * (9 + i) + 6, 94 + 24 * (4 + j) + 18);
+            EXPECT_GT(p[0] + p[1] + p[2], 150) << "cell " << i << "," << j << " drawn";
+        }
+    CAIGame::HitBrick(block, nullptr, 15, 0, 0);
+    EXPECT_TRUE(CAIGame::GroupAt(block)->IsVanishing() || CAIGame::GroupAt(block)->IsDestroyed());
 }
 
 }  // namespace
