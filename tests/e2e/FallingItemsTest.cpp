@@ -63,7 +63,9 @@ TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(test::kArcadePlay + 1998) + " exit\n");
+    // Only the trace is read: undrawn.
+    const test::GameRun r =
+        test::play(dir.path(), toLevel() + std::to_string(test::kArcadePlay + 1998) + " exit\n", "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};

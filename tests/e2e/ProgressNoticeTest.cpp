@@ -158,7 +158,8 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
 
     const std::string wav = dir.file("out.wav");
     const std::string audio = "QUENDRAX_AUDIO=" + test::quoted("wav:" + wav + "@" + std::to_string(kNoticeRate));
-    const test::GameRun r = test::play(dir.path(), test::firstLevelScript(2600), audio);
+    // The trace, the terminal, the save and the sound are read, never a pixel: the run goes undrawn.
+    const test::GameRun r = test::play(dir.path(), test::firstLevelScript(2600), audio + " QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const int won = noticeFrameOf(r.trace, "end won");
