@@ -26,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+// For runs of which no shot is read: the game plays the same, Mesa fills no pixels.
+const char* kUndrawn = "QUENDRAX_DRAW=off";
 
 class Shot {
 public:
@@ -194,7 +196,7 @@ TEST(E2EAddons, TheAspiratorPullsTheFirstStoryLevelsBricksOntoTheRacket)
       << kPlay + 30 << " test god on\n"
       << kPlay + 40 << " test item 36\n"
       << kPlay + 400 << " exit\n";
-    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s.str()));
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s.str()), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(lines(r.trace, std::regex(R"(level 9 0 0)")).size(), 1u) << r.trace;
@@ -221,7 +223,7 @@ TEST(E2EModes, TheTimedModeEndsWhenTheClockRunsOutWithoutALife)
     s.at(700, "test follow ball");
     s.at(701, "test time 3000");
     s.at(1100, "exit");
-    const test::GameRun r = test::play(dir.path(), s.text());
+    const test::GameRun r = test::play(dir.path(), s.text(), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*|state 12 .*)"));
@@ -241,7 +243,7 @@ TEST(E2EModes, EndlessPongIsLostAtTheOpponentsThirdPoint)
     if (HasFatalFailure())
         return;
     const test::GameRun r =  // only the trace is read: undrawn
-        test::play(dir.path(), startFromMenu("5 0 0", 4000, 4200), "QUENDRAX_DRAW=off");
+        test::play(dir.path(), startFromMenu("5 0 0", 4000, 4200), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = afterLevel(r.trace, std::regex(R"(level .*|life .*|end .*)"));
@@ -263,7 +265,7 @@ TEST(E2EModes, TwoPlayerPongSpendsALifeAPointUntilNoneIsLeft)
     if (HasFatalFailure())
         return;
     const test::GameRun r =  // only the trace is read: undrawn
-        test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200), "QUENDRAX_DRAW=off");
+        test::play(dir.path(), startFromMenu("0 0 0", 5000, 5200), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> got;
@@ -306,7 +308,7 @@ TEST(E2EAddons, DamagedUpgradesAndCutRecordsPlayWithoutACrash)
         s.at(710 + i, "test item " + std::to_string(std::vector<int>{11, 14, 20, 33, 35, 36, 37}[size_t(i)]));
     s.at(720, "key 8");
     s.at(900, "exit");
-    const test::GameRun r = test::play(dir.path(), s.text());
+    const test::GameRun r = test::play(dir.path(), s.text(), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(lines(r.trace, std::regex(R"(level 9 0 0)")).empty()) << r.trace;
@@ -322,7 +324,7 @@ TEST(E2EModes, ModeTenStartsTheBossLevelFromTheTestLine)
         return;
     const std::string script =
         std::string(kBoot) + "420 test start 10 0 12\n" + test::throughLevelStartWithoutPicture(500);
-    const test::GameRun r = test::play(dir.path(), script + "900 exit\n");
+    const test::GameRun r = test::play(dir.path(), script + "900 exit\n", kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> got = lines(r.trace, std::regex(R"(test start .*|level .*|state 3 .*|state 15 .*)"));

@@ -60,7 +60,9 @@ TEST(Autoplay, ServesReturnsTheBallAndCatchesAnItemOnTheFirstLevel)
     // No god mode here: a lost ball would cost a life.
     std::string script = test::playthroughScript(9, 0, 0, 1);
     script.replace(script.find(" test god on"), std::string(" test god on").size(), " test god off");
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace and the save are read
     const test::Playthrough p = test::playLevels(dir.path(), script, 1);
+    unsetenv("QUENDRAX_DRAW");
     ASSERT_EQ(p.levels.size(), 1u) << p.err;
     const test::LevelPlay& l = p.levels[0];
     EXPECT_NE(p.trace.find(" test autoplay on\n"), std::string::npos);
@@ -89,8 +91,9 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
         return;
     // Some 50 s of play on the first story level, on the player's own lives.
     constexpr int kFrames = 3000;
-    // The fourth goes undrawn, as the playtest's games do: it must play as the drawn one. The
-    // novice under the same seed plays a game of its own.
+    // The first goes drawn, the others undrawn, as the playtest's games do: each of the same seed
+    // must play as the drawn one, so a game that varied drawn or undrawn shows. The novice under
+    // the same seed plays a game of its own.
     const char* seeds[] = {"casual 1", "casual 1", "casual 2", "casual 1", "novice 1"};
     test::GameRun runs[5];
     std::vector<std::thread> pool;
@@ -101,7 +104,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
             std::string script = test::playthroughScript(9, 0, 0, 1, seeds[i]);
             script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
                      std::to_string(test::kPlaythroughStart + kFrames) + " exit\n";
-            runs[i] = test::play(dir.path(), script, i == 3 ? "QUENDRAX_DRAW=off" : "");
+            runs[i] = test::play(dir.path(), script, i > 0 ? "QUENDRAX_DRAW=off" : "");
         });
     for (std::thread& t : pool)
         t.join();

@@ -38,6 +38,10 @@ const char* kBoot = test::kFirstLevelBoot;
 
 std::string script(int exitFrame, const std::string& extra = "") { return test::firstLevelScript(exitFrame, extra); }
 
+// Each test's first run finds the frames its shots are due at: of it only the trace and the save
+// are read, so it goes undrawn (it plays as the drawn run that follows).
+const char* kUndrawn = "QUENDRAX_DRAW=off";
+
 struct Event {
     int frame;
     std::string words;
@@ -185,7 +189,7 @@ TEST(E2EEndLevel, AStoryWinIsScoredSavedAndPlayedOut)
     ASSERT_TRUE(
         test::replaceEnglishText(dir.path(), 610, "MMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM"));
 
-    const test::GameRun r = test::play(dir.path(), script(2600));
+    const test::GameRun r = test::play(dir.path(), script(2600), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
@@ -265,7 +269,7 @@ TEST(E2EEndLevel, TheTallysTotalAndStarsStandClearOfItsEdgesAndButtons)
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
     const std::string booted = test::readFile(savePath.string());
-    const test::GameRun r = test::play(dir.path(), script(2600));
+    const test::GameRun r = test::play(dir.path(), script(2600), kUndrawn);
     ASSERT_EQ(r.status, 0) << r.err;
     const int tally = frameOf(events(r.trace), "state 17 18");
     ASSERT_GT(tally, 0) << r.trace;
@@ -312,7 +316,7 @@ TEST(E2EEndLevel, ThreePickupsExplodeThreeStarsBelowTheGoalStar)
         return;
     const fs::path savePath = dir.path() / "data/wzt5.sav";
     const std::string booted = test::readFile(savePath.string());
-    const test::GameRun r = test::play(dir.path(), withLine(script(2600), kMultiball, "test item 6"));
+    const test::GameRun r = test::play(dir.path(), withLine(script(2600), kMultiball, "test item 6"), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
@@ -362,7 +366,8 @@ TEST(E2EEndLevel, TheArcadeEndPanelCountsTheRun)
       << " touch 1 300 512\n"
       << serve + 1 << " release 1 300 512\n";
     const std::string toLevel = s.str();
-    const test::GameRun r = test::play(dir.path(), toLevel + std::to_string(test::kArcadePlay + 2438) + " exit\n");
+    const test::GameRun r =
+        test::play(dir.path(), toLevel + std::to_string(test::kArcadePlay + 2438) + " exit\n", kUndrawn);
     ASSERT_EQ(r.status, 0) << r.err;
     const int special = frameOf(events(r.trace), "state 16 14");
     ASSERT_GT(special, 0) << r.trace;
@@ -418,7 +423,7 @@ TEST(E2EEndLevel, AFirstBossWinShowsTheHost)
     for (int frame = 710; frame < 1000; frame += 20)
         s << frame << " touch 1 300 512\n" << frame + 1 << " release 1 300 512\n";
     const std::string toBoss = s.str();
-    const test::GameRun r = test::play(dir.path(), toBoss + "2400 exit\n");
+    const test::GameRun r = test::play(dir.path(), toBoss + "2400 exit\n", kUndrawn);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> e = events(r.trace);
     const int host = frameOf(e, "state 17 13");

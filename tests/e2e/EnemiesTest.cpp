@@ -270,7 +270,7 @@ TEST(E2EEnemies, TheShootersLasersKillTheAngerOfLocationZerosSecondLevel)
         for (int k = 0; shooter && k < 3; ++k)
             s << kPlay + 40 + 50 * k << " test item 9\n";
         s << kPlay + 400 << " exit\n";
-        return test::play(dir.path(), s.str());
+        return test::play(dir.path(), s.str(), "QUENDRAX_DRAW=off");  // only the trace is read
     };
     const test::GameRun shot = run(true), plain = run(false);
     for (const test::GameRun* r : {&shot, &plain}) {

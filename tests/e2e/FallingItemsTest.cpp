@@ -63,7 +63,9 @@ TEST(E2EFallingItems, BrokenBricksDropItemsThatTheRacketCatchesWithTheirSounds)
     prepare(dir.path());
     if (HasFatalFailure())
         return;
-    const test::GameRun r = test::play(dir.path(), toLevel() + std::to_string(test::kArcadePlay + 1998) + " exit\n");
+    // Only the trace is read: undrawn.
+    const test::GameRun r =
+        test::play(dir.path(), toLevel() + std::to_string(test::kArcadePlay + 1998) + " exit\n", "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::map<int, int> kSound = {{4, 157}, {9, 151}, {10, 159}, {12, 172}, {8, 155}};
@@ -134,7 +136,8 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     for (int f : std::set<int>(std::begin(kShots), std::end(kShots)))
         s << f << " shot " << dir.file("s" + std::to_string(f) + ".png") << "\n";
     s << kPlay + 1518 << " exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    // Drawn only up to the last shot: the rest of the catches' trace comes from an undrawn run.
+    const test::GameRun r = test::playShotsBefore(dir.path(), s.str(), kPlay + 629);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.trace.find(" level 9 0 0\n"), std::string::npos) << r.trace;

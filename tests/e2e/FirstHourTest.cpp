@@ -27,6 +27,9 @@ constexpr int kMidLoading = 665, kWaiting = 705, kLoadingTap = 780;
 constexpr int kHost = kLoadingTap + 30, kPlay = kLoadingTap + test::kToPlay;
 constexpr int kBlink = 32;  // frames of 16 ms in one half of the prompts' 1024 ms blink
 
+// For runs of which no shot is read: the game plays the same, Mesa fills no pixels.
+const char* kUndrawn = "QUENDRAX_DRAW=off";
+
 const test::Rgb kWhite{255, 255, 255};
 
 class FirstHour : public testing::Test {
@@ -288,7 +291,7 @@ TEST_F(FirstHourScreens, TapToEnterAndTheLevelBubbleTakeATapOfOneFrameOrMany)
         SCOPED_TRACE(t.why);
         const std::string script = std::string(kBoot) + tapHeld(420, 1, 144, 666) + tapHeld(520, t.frames, 300, 545) +
                                    tapHeld(620, t.frames, 78, 800) + "720 exit\n";
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script), kUndrawn);
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Event> all = test::events(r.trace);
@@ -389,7 +392,7 @@ TEST_F(FirstHourScreens, TheCounterEndsAtTheTallysBricksLine)
     for (int frame = 700; frame < 1400; frame += 20)  // the host picture, the level start and the serve
         s.tap(frame, 300, 512);
     s.line(1900, "exit");
-    const test::GameRun r = test::play(dir.path(), s.str());
+    const test::GameRun r = test::play(dir.path(), s.str(), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
@@ -495,7 +498,7 @@ TEST_F(FirstHourScreens, NoTiltQuestionWithoutATiltSensor)
     for (int frame = 840; frame < 1140; frame += 20)
         s.tap(frame, 300, 512);
     s.line(1200, "exit");
-    const test::GameRun r = test::play(dir.path(), s.str());
+    const test::GameRun r = test::play(dir.path(), s.str(), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);

@@ -68,6 +68,7 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     test::writePlaythroughSave(hostile.path());
     setenv("QUENDRAX_TRACE_MEMORY", "30", 1);  // both runs' children take it
     setenv("QUENDRAX_TRACE_WORK", "30", 1);
+    setenv("QUENDRAX_DRAW", "off", 1);  // only the trace and the terminal are read: both go undrawn
     const fs::path trail = hostile.path() / "app/native/data" / kTrail;
     ASSERT_TRUE(fs::exists(trail));
     const std::string bytes = test::findingBytes("effect-child-burst-pool-scan.beff");
@@ -81,6 +82,7 @@ TEST(HostileTrail, TheFirstStoryLevelPlaysToItsEndWithinItsMemory)
     beside.join();
     unsetenv("QUENDRAX_TRACE_MEMORY");
     unsetenv("QUENDRAX_TRACE_WORK");
+    unsetenv("QUENDRAX_DRAW");
     ASSERT_EQ(usual.levels.size(), 1u) << usual.err;
     ASSERT_EQ(usual.levels[0].outcome, "won") << usual.err;
     EXPECT_EQ(usual.err.find(kTrail), std::string::npos) << usual.err;

@@ -36,6 +36,9 @@ std::string button(int frame, const std::string& name)
     return std::to_string(frame) + " pad " + name + " down\n" + std::to_string(frame + 1) + " pad " + name + " up\n";
 }
 
+// For runs of which only the trace is read: the game plays the same, Mesa fills no pixels.
+const char* kUndrawn = "QUENDRAX_DRAW=off";
+
 class KeysAndPads : public testing::Test {
 protected:
     void SetUp() override { test::copySampleApp(dir.path()); }
@@ -135,7 +138,7 @@ TEST_F(KeysAndPads, FromTheTallyEscapeGoesBackToTheWorldMap)
     for (int f = 900; f < 3000; f += 150)
         s += press(f, "Escape") + press(f + 60, "Escape");
     s += "3100 exit\n";
-    const test::GameRun r = test::play(level.path(), test::inFrameOrder(s));
+    const test::GameRun r = test::play(level.path(), test::inFrameOrder(s), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
@@ -385,7 +388,7 @@ protected:
         s += std::to_string(f + 20) + " exit\n";
         ASSERT_EQ(s.find("touch"), std::string::npos);
         // Only the trace is read (states, focus and settings lines): undrawn.
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), "QUENDRAX_DRAW=off");
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), kUndrawn);
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Event> all = test::events(r.trace);
@@ -466,7 +469,7 @@ TEST_F(KeysAndPads, TheTitleAndTheLoadingScreenNameTheDeviceInHand)
         for (int f = 260; f <= 580; f += 40)
             s += c.pad ? button(f, "a") : press(f, "Return");
         s += "900 exit\n";
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), kUndrawn);
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<Event> all = test::events(r.trace);
@@ -651,7 +654,7 @@ TEST_F(KeysAndPads, PInTheMenusPressesAsEnterAndEscapeGoesBack)
     for (int f = 60; f < 300; f += 40)
         s += press(f, "Return");
     s += press(340, "P") + press(480, "P") + press(640, "Escape") + "800 exit\n";
-    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
@@ -674,7 +677,7 @@ TEST_F(KeysAndPads, KeysPressedDuringASlideActNotOnTheScreenLeaving)
     s += press(340, "Down") + press(360, "Return") + press(500, "Down") + press(520, "Return");
     s += "650 test settings\n" + press(660, "Escape") + press(666, "Left") + press(672, "Left") + press(678, "Return") +
          "820 test settings\n830 exit\n";
-    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s));
+    const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);

@@ -358,7 +358,9 @@ TEST(E2ELevelEditor, TheSameEditsByKeysAloneMakeTheSameFile)
     s.key(kEnter);
     s.f += 10;
     s.line("exit");
-    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    // Only the trace and the files are read: undrawn.
+    const test::GameRun r =
+        test::play(dir.path(), s.s.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + (dir.path() / "xdg").string());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const int page = frameOf(r.trace, "state \\d+ 53");
@@ -938,7 +940,9 @@ TEST(E2ELevelEditor, ALevelThatIsASymbolicLinkIsSavedThroughIt)
     s.tap(ButtonRect(level_editor::kSave));
     s.f += 20;
     s.line("exit");
-    const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+    // Only the trace and the files are read: undrawn.
+    const test::GameRun r =
+        test::play(dir.path(), s.s.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + (dir.path() / "xdg").string());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("is no file"), std::string::npos) << r.err;

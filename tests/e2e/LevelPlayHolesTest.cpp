@@ -112,7 +112,8 @@ TEST(LevelPlayHoles, ABallBreaksAFallingHeavyLoad)
     for (int frame = 710; frame < kEnd; frame += 10)
         s.line(frame, "test aim load");
     s.line(kEnd, "exit");
-    const test::GameRun r = test::play(dir.path(), std::string(test::kBossBoot) + s.str());
+    // Only the trace is read: undrawn.
+    const test::GameRun r = test::play(dir.path(), std::string(test::kBossBoot) + s.str(), "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> all = test::events(r.trace);

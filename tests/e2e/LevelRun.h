@@ -323,4 +323,51 @@ inline std::string firstLevelScript(int exitFrame, const std::string& extra = ""
     return s.str();
 }
 
+// The lines of `text` (a script or a trace, frame first) of frames before `end`, but those
+// holding `leave`.
+inline std::string linesBefore(const std::string& text, int end, const std::string& leave = "\n")
+{
+    std::string out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && std::atoi(line.c_str()) < end && line.find(leave) == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// A long run whose shots are all taken before frame `end`, played twice from the same data
+// folder: drawn only up to `end`, for the shots; then undrawn to its own exit, which gives the
+// trace, the output and the data folder it leaves. Mesa fills no pixel past the last shot. The
+// drawn run must play the undrawn one's frames up to `end`, so its shots are of the same game.
+inline GameRun playShotsBefore(const std::filesystem::path& dir, const std::string& script, int end,
+                               const std::string& env = "")
+{
+    namespace fs = std::filesystem;
+    const fs::path data = dir / "data", kept = dir / "data-before";
+    std::error_code ec;
+    fs::remove_all(kept, ec);
+    if (fs::exists(data))
+        fs::copy(data, kept, fs::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    const GameRun drawn = play(dir, inFrameOrder(linesBefore(script, end) + std::to_string(end) + " exit\n"), env);
+    EXPECT_FALSE(drawn.signalled) << drawn.err;
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    fs::remove_all(data, ec);
+    if (fs::exists(kept))
+        fs::rename(kept, data, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    // Without its shots, which would come out blank over the drawn ones.
+    std::string unshot;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" shot ") == std::string::npos)
+            unshot += line + "\n";
+    GameRun whole = play(dir, unshot, env + " QUENDRAX_DRAW=off");
+    // Sounds aside: one that starts only once its last play is over (the turbo's) hangs on the
+    // null output's own clock, and so on how fast the frames go.
+    EXPECT_EQ(linesBefore(drawn.trace, end, " sound "), linesBefore(whole.trace, end, " sound "))
+        << "the drawn run played another game";
+    return whole;
+}
+
 }  // namespace test

@@ -93,7 +93,7 @@ TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
     ASSERT_TRUE(test::replaceEnglishText(dir.path(), 721, "MMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM\nMMMMMM"));
     // The extras brick, the game modes, the front panel.
     const std::string taps = script({{450, 648}, {144, 666}, {222, 634}});
-    const test::GameRun r = test::play(dir.path(), taps);
+    const test::GameRun r = test::play(dir.path(), taps, "QUENDRAX_DRAW=off");  // only the trace is read
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;

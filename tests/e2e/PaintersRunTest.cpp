@@ -195,7 +195,8 @@ TEST(E2EPaintersRun, AWonLevelSwingsTheBeamsUpFromTheirBases)
     if (HasFatalFailure())
         return;
     const std::string saved = test::readFile((dir.path() / "data/wzt5.sav").string());
-    const test::GameRun r = test::play(dir.path(), script({}, kLaunch + 300));
+    // Only the trace is read: the run goes undrawn, and plays as the drawn one below.
+    const test::GameRun r = test::play(dir.path(), script({}, kLaunch + 300), "QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<test::Event> e = test::events(r.trace);

@@ -158,7 +158,8 @@ TEST(E2EProgressNotice, AWonLevelOnAFullDiskKeepsTheOldSaveTellsThePlayerAndPlay
 
     const std::string wav = dir.file("out.wav");
     const std::string audio = "QUENDRAX_AUDIO=" + test::quoted("wav:" + wav + "@" + std::to_string(kNoticeRate));
-    const test::GameRun r = test::play(dir.path(), test::firstLevelScript(2600), audio);
+    // The trace, the terminal, the save and the sound are read, never a pixel: the run goes undrawn.
+    const test::GameRun r = test::play(dir.path(), test::firstLevelScript(2600), audio + " QUENDRAX_DRAW=off");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const int won = noticeFrameOf(r.trace, "end won");
@@ -265,7 +266,8 @@ TEST(E2EProgressNotice, TheDamagedSaveNoticeIsToldUntilSeenAndThenNoMore)
     } kRuns[] = {{200, 1, true}, {900, 1, false}, {900, 0, false}};
     for (const auto& run : kRuns) {
         SCOPED_TRACE(&run - kRuns);
-        const test::GameRun r = test::play(dir.path(), std::to_string(run.exitFrame) + " exit\n");
+        // Only the trace and the data folder are read: undrawn.
+        const test::GameRun r = test::play(dir.path(), std::to_string(run.exitFrame) + " exit\n", "QUENDRAX_DRAW=off");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(noticeCount(r.trace, "notice damaged-save-kept"), run.told) << r.trace;
         EXPECT_EQ(fs::exists(notice), run.keptAfter);

@@ -49,7 +49,9 @@ TEST(E2EScriptedSound, CapturesRepeatAndFollowTheFrames)
     std::future<test::GameRun> runs[2];
     for (int i = 0; i < 2; ++i) {
         fs::copy(fs::path(root) / "app", dirs[i].path() / "app", fs::copy_options::recursive);
-        const std::string env = "QUENDRAX_AUDIO=wav:" + dirs[i].file("out.wav") + "@" + std::to_string(kRate);
+        // Only the sound is read: undrawn.
+        const std::string env =
+            "QUENDRAX_DRAW=off QUENDRAX_AUDIO=wav:" + dirs[i].file("out.wav") + "@" + std::to_string(kRate);
         const std::string script = "205 touch 1 300 512\n206 release 1 300 512\n" + std::to_string(kFrames) + " exit\n";
         runs[i] =
             std::async(std::launch::async, [&, i, env, script] { return test::play(dirs[i].path(), script, env); });

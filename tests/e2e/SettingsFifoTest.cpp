@@ -62,7 +62,7 @@ TEST(E2ESettingsFifo, KeysAndPadMappingsThatAreFifosNeverStopTheGame)
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << fifo;
     // The pad plugged first: its mappings are read before the first key.
     const test::GameRun r = test::play(dir.path(), test::inFrameOrder(intoTheFirstLevel("10 pad plug\n")),
-                                       "SDL_GAMECONTROLLERCONFIG_FILE=" + test::quoted(shared));
+                                       "QUENDRAX_DRAW=off SDL_GAMECONTROLLERCONFIG_FILE=" + test::quoted(shared));
     expectPlayed(r);
     expectNamedOnce(r.err, "input: " + keys + " cannot be read: is not a regular file");
     expectNamedOnce(r.err, "input: " + own + " cannot be read: is not a regular file");

@@ -60,7 +60,10 @@ protected:
         ASSERT_FALSE(root.empty()) << why;
         fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
     }
-    test::GameRun play(const std::string& script) { return test::play(dir.path(), script); }
+    test::GameRun play(const std::string& script, const std::string& env = "")
+    {
+        return test::play(dir.path(), script, env);
+    }
     std::string shot(const char* name) const { return (dir.path() / name).string(); }
 
     test::TempDir dir;
@@ -121,7 +124,7 @@ TEST_F(SettingsRun, EveryChoiceIsSavedAndKept)
     EXPECT_GT(std::abs(french.box(title, kWhite).w - english.box(title, kWhite).w), 20);  // another word
 
     // A second launch keeps them all.
-    const test::GameRun again = play(std::string(kBoot) + "400 exit\n");
+    const test::GameRun again = play(std::string(kBoot) + "400 exit\n", "QUENDRAX_DRAW=off");  // only the save is read
     ASSERT_EQ(again.status, 0) << again.err;
     const test::ToolResult kept = test::runTool("save " + test::quoted((dir.path() / "data/wzt5.sav").string()));
     EXPECT_EQ(field(kept.out, "language"), "1 language 1");

@@ -43,6 +43,9 @@ const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300
 // Points of the screens (window pixels).
 constexpr std::pair<int, int> kShopBrick{480, 800}, kCentre{320, 339}, kSoftBack{552, 992}, kCarouselBack{540, 960};
 
+// For runs of which no shot is read: the game plays the same, Mesa fills no pixels.
+const char* kUndrawn = "QUENDRAX_DRAW=off";
+
 class ShopRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -213,7 +216,7 @@ TEST_F(ShopRun, ByKeysEscapeOnThePurchaseQuestionBuysNothing)
     std::string s = kBoot + key(420, "Right") + key(440, "Down") + key(460, "Return") + key(600, "Return");
     s += key(770, "Down") + key(810, "Return") + key(900, "Escape");
     s += key(1000, "Return") + key(1090, "Left") + key(1110, "Return") + "1200 exit\n";
-    const test::GameRun r = play(test::inFrameOrder(s));
+    const test::GameRun r = play(test::inFrameOrder(s), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);
@@ -306,7 +309,7 @@ TEST_F(ShopRun, EquipmentBeforeTheLevelAndTheBombInPlay)
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 703, kLater = test::kHostPicture;
-    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens));
+    const test::GameRun r = play(test::withHostPicture(s.str(), kOpens), kUndrawn);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = test::events(r.trace);

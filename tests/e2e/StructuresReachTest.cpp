@@ -105,7 +105,8 @@ TEST(E2EStructuresReach, Location2sWaveRipplesAndItsChainSwingsWhenHit)
             s << frame << ' ' << what << '\n';
         return s.str();
     };
-    const test::GameRun first = test::play(dir.path(), script(1200, "1200 exit\n"));
+    // Only its trace is read: undrawn.
+    const test::GameRun first = test::play(dir.path(), script(1200, "1200 exit\n"), "QUENDRAX_DRAW=off");
     ASSERT_EQ(first.status, 0) << first.err;
     const std::vector<int> started = test::inOrder(test::events(first.trace), {"level 9 2 26", "state 15 12"});
     ASSERT_FALSE(started.empty()) << first.trace;

@@ -142,7 +142,8 @@ TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnl
         SCOPED_TRACE(r.name);
         test::TempDir dir;
         fs::create_directory_symlink(fs::path(root) / "app", dir.path() / "app");
-        const test::GameRun game = test::play(dir.path(), script, r.env, r.args);
+        // Only the trace and the terminal are read: undrawn.
+        const test::GameRun game = test::play(dir.path(), script, std::string("QUENDRAX_DRAW=off ") + r.env, r.args);
         ASSERT_FALSE(game.signalled) << game.err;
         ASSERT_EQ(game.status, 0) << game.err;
         ASSERT_NE(game.trace.find(" level 9 0 0\n"), std::string::npos) << "the level never started";

@@ -75,7 +75,7 @@ TEST(E2ETestLines, StartGodItemAndFollowActThroughTheGamesOwnPaths)
     for (int f = kPlay + 578; f < kPlay + 758; f += 30)
         s << f << " touch 1 300 512\n" << f + 1 << " release 1 300 512\n";
     s << kPlay + 1858 << " exit\n";
-    const test::GameRun r = test::play(dir.path(), s.str());
+    const test::GameRun r = test::play(dir.path(), s.str(), "QUENDRAX_DRAW=off");  // only the trace is read
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -111,7 +111,8 @@ TEST(E2ETestLines, StartBeforeTheMainMenuIsRefused)
     const test::GameRun r =
         test::play(dir.path(),
                    "100 test start 9 0 0\n205 touch 1 300 512\n206 release 1 300 512\n240 test start 9 0 0\n"
-                   "260 touch 1 300 512\n261 release 1 300 512\n320 exit\n");
+                   "260 touch 1 300 512\n261 release 1 300 512\n320 exit\n",
+                   "QUENDRAX_DRAW=off");  // only the trace and the terminal are read
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string refusal = "test line \"start\": refused before the main menu";

@@ -42,9 +42,9 @@ protected:
         EXPECT_FALSE(test::inOrder(all, {"level 9 0 0", "state 15 12"}).empty()) << trace;
         return all;
     }
-    std::vector<Event> run(const std::string& script)
+    std::vector<Event> run(const std::string& script, const std::string& env = "")
     {
-        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script));
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(script), env);
         EXPECT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         trace = r.trace;
@@ -228,7 +228,7 @@ TEST_F(WayIn, LosingEveryBallShowsTheHostAndAPromptThatReads)
             s += test::tap(frame, {590, 990});
         return s;
     };
-    const std::vector<Event> all = run(play(7000) + "7100 exit\n");
+    const std::vector<Event> all = run(play(7000) + "7100 exit\n", "QUENDRAX_DRAW=off");  // only the trace is read
     const std::vector<int> at = test::inOrder(all, {"state 15 12", "life 0", "end lost …", "state 12 13"});
     ASSERT_FALSE(at.empty()) << trace;
     // Again with no tap after the host came: two shots half a blink apart while the host talks.
