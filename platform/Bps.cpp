@@ -49,7 +49,8 @@ void beginTurn()
 {
     if (g_turnEnded) {
         g_turnEnded = false;
-        Clock::countTurn();
+        if (Clock::countTurn())
+            Video::frameBegins();  // a paused stretch may end on a frame the script shoots
     }
 }
 

@@ -55,10 +55,12 @@ void Clock::countPresent()
     g_presentedSinceIdle = true;
 }
 
-void Clock::countTurn()
+bool Clock::countTurn()
 {
-    if (!g_presentedSinceIdle.exchange(false))
-        ++g_frames;
+    if (g_presentedSinceIdle.exchange(false))
+        return false;
+    ++g_frames;
+    return true;
 }
 
 void Clock::reset()

@@ -77,7 +77,7 @@ public:
     static bool scripted();         // an input script plays (loads QUENDRAX_SCRIPT on first use)
 
     static void countPresent();  // a frame was presented
-    static void countTurn();     // a pump turn begins; a frame when the last turn presented nothing
+    static bool countTurn();     // a pump turn begins; a frame (true) when the last turn presented nothing
     static void reset();         // frame count back to 0 (tests)
 };
 

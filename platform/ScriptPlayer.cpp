@@ -1,6 +1,8 @@
 #include "platform/ScriptPlayer.h"
 #include "base/TerminalText.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -45,6 +47,21 @@ void ScriptPlayer::loadLocked()
         else
             m_events.push_back(ev);
     }
+    // Paused, the game presents nothing new: a shot taken then, or at the resume, shows the frame
+    // drawn just before the pause.
+    for (size_t i = 0; i < m_events.size(); ++i) {
+        if (m_events[i].kind != ScriptEvent::Kind::Pause || m_events[i].frame == 0)
+            continue;
+        uint64_t resume = UINT64_MAX;
+        for (size_t j = i + 1; j < m_events.size() && resume == UINT64_MAX; ++j)
+            if (m_events[j].kind == ScriptEvent::Kind::Resume)
+                resume = m_events[j].frame;
+        for (const ScriptEvent& shot : m_shots)
+            if (shot.frame >= m_events[i].frame && shot.frame <= resume) {
+                m_beforePauses.push_back(m_events[i].frame - 1);
+                break;
+            }
+    }
     m_active = true;
 }
 
@@ -82,6 +99,14 @@ std::vector<std::string> ScriptPlayer::shotsDue(uint64_t frame)
     while (m_nextShot < m_shots.size() && m_shots[m_nextShot].frame <= frame)
         paths.push_back(m_shots[m_nextShot++].path);
     return paths;
+}
+
+bool ScriptPlayer::pictureDue(uint64_t frame)
+{
+    std::lock_guard lock(m_mutex);
+    loadLocked();
+    return (m_nextShot < m_shots.size() && m_shots[m_nextShot].frame <= frame) ||
+           std::binary_search(m_beforePauses.begin(), m_beforePauses.end(), frame);
 }
 
 std::vector<std::string> ScriptPlayer::testsDue(uint64_t frame)
@@ -124,6 +149,7 @@ void ScriptPlayer::reset()
     m_shots.clear();
     m_forces.clear();
     m_tests.clear();
+    m_beforePauses.clear();
     m_nextEvent = m_nextShot = m_nextTest = 0;
     m_hasExit = m_impliedExitSent = false;
     m_lastFrame = 0;

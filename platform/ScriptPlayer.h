@@ -20,6 +20,9 @@ public:
     // impliedExit, a script without an exit line ends with one a frame after its last line.
     bool nextEvent(uint64_t frame, bool impliedExit, ScriptEvent& out);
     std::vector<std::string> shotsDue(uint64_t frame);  // each shot path once
+    // A shot will read the picture of frame: one not yet taken is due by it, or it is the last
+    // frame drawn before a pause in which one is.
+    bool pictureDue(uint64_t frame);
     std::vector<std::string> testsDue(uint64_t frame);  // each test line's words once
     bool forcesAt(uint64_t frame, double force[3]);     // the last forces due, if any
     bool hasForces();                                   // the script has accel lines
@@ -32,6 +35,7 @@ private:
     bool m_loaded = false;
     bool m_active = false;
     std::vector<ScriptEvent> m_events, m_shots, m_forces, m_tests;
+    std::vector<uint64_t> m_beforePauses;  // frames whose picture a shot in the pause after shows
     size_t m_nextEvent = 0, m_nextShot = 0, m_nextTest = 0;
     bool m_hasExit = false;
     bool m_impliedExitSent = false;

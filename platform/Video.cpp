@@ -99,6 +99,12 @@ void Video::close()
     g_backend = nullptr;
 }
 
+void Video::frameBegins()
+{
+    if (VideoBackend* video = current())
+        video->frameBegins(ScriptPlayer::instance().pictureDue(Clock::frames()));
+}
+
 EGLDisplay egl_get_display() { return Video::backend().eglDisplay(); }
 
 EGLint egl_surface_type_bit() { return Video::backend().surfaceTypeBit(); }
@@ -117,6 +123,7 @@ EGLBoolean egl_swap_buffers(EGLDisplay display, EGLSurface surface)
         writeShot(display, surface, path);
     const EGLBoolean ok = Video::backend().present(display, surface);
     Clock::countPresent();
+    Video::frameBegins();
     if (!Clock::scripted()) {
         // The swap interval is the only frame limiter, and neither llvmpipe nor Xvfb waits for
         // a vertical blank: hold frames to 60 a second here.

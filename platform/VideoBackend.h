@@ -21,6 +21,9 @@ public:
     // Ends the frame: a window's swap hands its GL work to the driver; a surface with nothing to
     // swap must end that work itself or the driver keeps piling it up.
     virtual EGLBoolean present(EGLDisplay display, EGLSurface surface) { return eglSwapBuffers(display, surface); }
+    // The frame about to be drawn is (not) read by a shot of the script; called on the thread
+    // drawing.
+    virtual void frameBegins(bool /*shot*/) {}
     virtual void resize(ScreenWindow&) {}
     virtual void destroyWindow(ScreenWindow&) {}
     virtual void poll(EventHub&) {}                    // moves pending native input into the hub
@@ -35,6 +38,7 @@ public:
     static VideoBackend& backend();  // opens it on first use
     static VideoBackend* current();  // null before first use
     static void close();
+    static void frameBegins();  // a frame begins: tells the backend whether a shot reads it
 };
 
 }  // namespace platform

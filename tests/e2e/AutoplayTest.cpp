@@ -104,7 +104,7 @@ TEST(Autoplay, TheCasualPlayerRepeatsUnderItsSeedAndVariesWithIt)
             std::string script = test::playthroughScript(9, 0, 0, 1, seeds[i]);
             script = script.substr(0, script.rfind('\n', script.size() - 2) + 1) +
                      std::to_string(test::kPlaythroughStart + kFrames) + " exit\n";
-            runs[i] = test::play(dir.path(), script, i > 0 ? "QUENDRAX_DRAW=off" : "");
+            runs[i] = test::play(dir.path(), script, i > 0 ? "QUENDRAX_DRAW=off" : "QUENDRAX_DRAW=on");
         });
     for (std::thread& t : pool)
         t.join();

@@ -19,8 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -300,11 +303,48 @@ TEST(E2E, LogoAndLoadingBarPixels)
     EXPECT_FALSE(isBar(100, 943));
 }
 
+// A run that draws only the frames its script shoots (as the tests' runs do) shoots the same
+// pictures, byte for byte, as one that draws every frame: the logo, the main menu, and a frame
+// shot while the system holds the game paused (the frame drawn before the pause).
+TEST(E2E, ShotsAreTheSameWhetherEveryFrameOrOnlyTheShotOnesAreDrawn)
+{
+    const std::string root = sampleData();
+    ASSERT_FALSE(root.empty());
+    const std::vector<std::string> shots = {"logo.png", "menu.png", "paused.png", "resumed.png"};
+    std::map<std::string, std::vector<std::string>> taken;
+    for (const char* draw : {"on", "shots"}) {
+        SCOPED_TRACE(draw);
+        test::TempDir dir;
+        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        const std::string script = "90 shot " + dir.file(shots[0]) +
+                                   "\n205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
+                                   "261 release 1 300 512\n290 shot " +
+                                   dir.file(shots[1]) + "\n300 pause\n320 shot " + dir.file(shots[2]) +
+                                   "\n340 resume\n345 shot " + dir.file(shots[3]) + "\n360 exit\n";
+        const GameRun r = play(dir.path(), script, std::string("QUENDRAX_DRAW=") + draw);
+        ASSERT_FALSE(r.signalled) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        for (const std::string& name : shots) {
+            const std::string png = test::readFile(dir.file(name));
+            pravik::io::CMemoryReadFile file(const_cast<char*>(png.data()), int32_t(png.size()), name.c_str(), false);
+            pravik::video::CImageLoaderPng loader;
+            const pravik::video::CImagePtr image = loader.loadImage(&file);
+            ASSERT_TRUE(image) << name;
+            EXPECT_EQ(image->getDimension().Width, 600) << name;
+            taken[name].push_back(png);
+        }
+    }
+    for (const std::string& name : shots)
+        EXPECT_TRUE(taken[name][0] == taken[name][1]) << name << " differs";
+    EXPECT_NE(taken["logo.png"][0], taken["menu.png"][0]);
+}
+
 // llvmpipe may free a fence while the rasteriser thread that signalled it still holds its lock
 // (docs/llvmpipe-fence-race.md). The preloaded library stretches that thread's moment from
 // nanoseconds to milliseconds, and freed memory is filled: a present that destroys a fence too
 // soon hangs or crashes the game within its first frames. Drawn, the game runs through, its
-// scenes counted on the rasteriser threads; undrawn, no rasteriser thread starts at all.
+// scenes counted on the rasteriser threads; undrawn, or drawing only the frames it shoots, no
+// rasteriser thread starts at all.
 TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -314,14 +354,15 @@ TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
     ASSERT_TRUE(fs::exists(widen)) << widen;
     const std::string root = sampleData();
     ASSERT_FALSE(root.empty());
-    for (const bool drawn : {true, false}) {
-        SCOPED_TRACE(drawn ? "drawn" : "undrawn");
+    for (const char* draw : {"on", "shots", "off"}) {
+        SCOPED_TRACE(draw);
+        const bool threads = std::string_view(draw) == "on";
         test::TempDir dir;
         fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
         const std::string env =
             "LP_NUM_THREADS=2 MALLOC_PERTURB_=165 FENCE_RACE_SLEEP_US=5000 LD_PRELOAD=" + test::quoted(widen) +
-            " FENCE_RACE_COUNT=" + test::quoted(dir.file("scenes")) + (drawn ? "" : " QUENDRAX_DRAW=off");
-        const GameRun r = play(dir.path(), "300 exit\n", env);
+            " FENCE_RACE_COUNT=" + test::quoted(dir.file("scenes")) + " QUENDRAX_DRAW=" + draw;
+        const GameRun r = play(dir.path(), "250 shot " + dir.file("shot.png") + "\n300 exit\n", env);
         ASSERT_FALSE(r.signalled) << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.trace.find("300 exit"), std::string::npos) << r.trace;
@@ -333,7 +374,7 @@ TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
         std::smatch m;
         ASSERT_TRUE(std::regex_search(counted, m, std::regex("frames (\\d+) scenes (\\d+)"))) << counted;
         EXPECT_GE(std::stol(m[1].str()), 200) << counted;
-        if (drawn)
+        if (threads)
             EXPECT_GE(std::stol(m[2].str()), std::stol(m[1].str())) << counted;
         else
             EXPECT_EQ(m[2].str(), "0") << counted;

@@ -127,8 +127,7 @@ TEST_F(BossEscaping, FromTheMainMenuUpTheClimbToTheFinalStar)
     const std::string script = upTheClimb(
         kT + 4840,
         {{kT + 1320, "shot " + low}, {kT + 1370, "shot " + high}, {kT + 5800, "test aim star"}, {kT + 5950, "exit"}});
-    // Drawn only up to the chase's second shot: the climb's trace comes from an undrawn run.
-    const test::GameRun r = test::playShotsBefore(dir.path(), script, kT + 1371 + test::kHostPicture);
+    const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const auto all = events(r.trace);

@@ -64,8 +64,7 @@ TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
     // The frames above are those of the level opening its start panel at kOpens; the host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 753, kLater = test::kHostPicture;
-    // Drawn only up to the hurt shot: the fight's trace comes from an undrawn run.
-    const test::GameRun r = test::playShotsBefore(dir.path(), test::withHostPicture(s.str(), kOpens), 1352 + kLater);
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);

@@ -72,9 +72,7 @@ TEST_F(BossThrower, FromTheMainMenuToItsStar)
     // The frames above are those of the level opening its start panel at kOpens; its host's
     // picture opens there first and moves them kHostPicture frames on.
     constexpr int kOpens = 823;
-    // Drawn only up to the cracked shot: the fight's trace comes from an undrawn run.
-    const test::GameRun r =
-        test::playShotsBefore(dir.path(), test::withHostPicture(s.str(), kOpens), 1874 + test::kHostPicture);
+    const test::GameRun r = test::play(dir.path(), test::withHostPicture(s.str(), kOpens));
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<Event> all = events(r.trace);

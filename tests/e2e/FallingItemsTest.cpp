@@ -136,8 +136,7 @@ TEST(E2EFallingItems, OnTheStoryLevelEachItemAndTheGiftIsCaughtWithItsSound)
     for (int f : std::set<int>(std::begin(kShots), std::end(kShots)))
         s << f << " shot " << dir.file("s" + std::to_string(f) + ".png") << "\n";
     s << kPlay + 1518 << " exit\n";
-    // Drawn only up to the last shot: the rest of the catches' trace comes from an undrawn run.
-    const test::GameRun r = test::playShotsBefore(dir.path(), s.str(), kPlay + 629);
+    const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.trace.find(" level 9 0 0\n"), std::string::npos) << r.trace;

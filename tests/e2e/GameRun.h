@@ -32,7 +32,8 @@ inline int jobsFrom(const char* env)
 
 // Runs the game with `dir` as its working directory. Every path handed over is absolute: the
 // program may move its working directory into the data folder. `env` ("NAME=value ...") is set
-// for the run alone, over the headless video and silent audio it otherwise gets; `args` (quoted
+// for the run alone, over the headless video and silent audio it otherwise gets, and over
+// drawing only the frames the script shoots (the pixels a test reads are those); `args` (quoted
 // as the shell wants them: test::words) go to the game. The run is capped by runGuardSeconds.
 inline GameRun play(const std::filesystem::path& dir, const std::string& script, const std::string& env = "",
                     const std::string& args = "")
@@ -42,6 +43,8 @@ inline GameRun play(const std::filesystem::path& dir, const std::string& script,
     spec.program = QUENDRAX_GAME;
     spec.args = words(args);
     spec.env = {"QUENDRAX_VIDEO=headless", "QUENDRAX_AUDIO=null"};
+    if (!std::getenv("QUENDRAX_DRAW"))
+        spec.env.push_back("QUENDRAX_DRAW=shots");
     for (const std::string& entry : words(env))
         spec.env.push_back(entry);
     spec.env.push_back("QUENDRAX_SCRIPT=" + (dir / "script.txt").string());

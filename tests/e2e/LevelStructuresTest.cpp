@@ -77,8 +77,7 @@ TEST(E2ELevelStructures, TheServeRunsIntoTheTurboAndAHoldCatchesItInTheCannon)
     s << kPlay + 818 << " shot " << dir.file("rest.png") << "\n";
     s << kPlay + 834 << " shot " << dir.file("ripple.png") << "\n";
     s << kPlay + 1698 << " exit\n";
-    // Drawn only up to the ripple's shot: the later serves' trace comes from an undrawn run.
-    const test::GameRun r = test::playShotsBefore(dir.path(), s.str(), kPlay + 835);
+    const test::GameRun r = test::play(dir.path(), s.str());
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     const int level = frameOf(r.trace, "level 9 0 0"), play = frameOf(r.trace, "state 15 12");

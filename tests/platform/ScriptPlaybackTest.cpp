@@ -18,6 +18,7 @@
 #include <map>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -176,6 +177,44 @@ TEST_F(ScriptPlayback, DeliversEachEventAtItsFrameAndShootsTheFrame)
         EXPECT_EQ(px[at + 0], 200);  // frame 10
         EXPECT_EQ(px[at + 1], 7);
         EXPECT_EQ(px[at + 2], 42);
+    }
+}
+
+// Drawing only the frames a script shoots takes the same shots as drawing them all, a frame
+// shot while paused included (the first frame presented after it); the frames between are
+// drawn into a pixel, not the picture.
+TEST_F(ScriptPlayback, DrawingOnlyTheShotFramesShootsTheSameFrames)
+{
+    struct Shot {
+        const char* name;
+        int frame, colour;  // the frame shot, and the red its picture is cleared to
+    };
+    const Shot shots[] = {{"first.png", 0, 0}, {"menu.png", 3, 60}, {"paused.png", 6, 160}, {"later.png", 10, 200}};
+    for (const char* draw : {"on", "shots"}) {
+        SCOPED_TRACE(draw);
+        setenv("QUENDRAX_DRAW", draw, 1);
+        video_close();
+        const auto shoot = [&](const Shot& shot) {
+            return std::to_string(shot.frame) + " shot " + dir.file(std::string(draw) + shot.name) + "\n";
+        };
+        play(shoot(shots[0]) + shoot(shots[1]) + "5 pause\n" + shoot(shots[2]) + "8 resume\n" + shoot(shots[3]) +
+             "12 exit\n");
+        {
+            test::ShellHarness shell;
+            ASSERT_TRUE(shell.ok());
+            runTurns(shell, 100);
+            EGLint width = 0;
+            eglQuerySurface(shell.display, eglGetCurrentSurface(EGL_DRAW), EGL_WIDTH, &width);
+            EXPECT_EQ(width, std::string_view(draw) == "on" ? 600 : 1) << "the frames after the last shot";
+        }
+        for (const Shot& shot : shots) {
+            int w = 0, h = 0;
+            const auto px = readPng(dir.file(std::string(draw) + shot.name), w, h);
+            ASSERT_EQ(px.size(), size_t(600 * 1024 * 4)) << shot.name;
+            for (size_t at : {size_t(0), px.size() - 4, size_t(512 * 600 + 300) * 4})
+                EXPECT_EQ(px[at], shot.colour) << shot.name;
+        }
+        unsetenv("QUENDRAX_DRAW");
     }
 }
 
