@@ -20,9 +20,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <string>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
