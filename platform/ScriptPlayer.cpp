@@ -48,20 +48,27 @@ void ScriptPlayer::loadLocked()
             m_events.push_back(ev);
     }
     // Paused, the game presents nothing new: a shot taken then, or at the resume, shows the frame
-    // drawn just before the pause.
-    for (size_t i = 0; i < m_events.size(); ++i) {
-        if (m_events[i].kind != ScriptEvent::Kind::Pause || m_events[i].frame == 0)
-            continue;
-        uint64_t resume = UINT64_MAX;
-        for (size_t j = i + 1; j < m_events.size() && resume == UINT64_MAX; ++j)
-            if (m_events[j].kind == ScriptEvent::Kind::Resume)
-                resume = m_events[j].frame;
-        for (const ScriptEvent& shot : m_shots)
-            if (shot.frame >= m_events[i].frame && shot.frame <= resume) {
-                m_beforePauses.push_back(m_events[i].frame - 1);
-                break;
-            }
+    // drawn just before the pause. Stretches and shots both go by frame: one pass.
+    size_t shot = 0;
+    uint64_t pausedAt = 0;
+    bool paused = false;
+    const auto closeStretch = [&](uint64_t resumedAt) {
+        while (shot < m_shots.size() && m_shots[shot].frame < pausedAt)
+            ++shot;
+        if (pausedAt > 0 && shot < m_shots.size() && m_shots[shot].frame <= resumedAt)
+            m_beforePauses.push_back(pausedAt - 1);
+    };
+    for (const ScriptEvent& ev : m_events) {
+        if (ev.kind == ScriptEvent::Kind::Pause && !paused) {
+            paused = true;
+            pausedAt = ev.frame;
+        } else if (ev.kind == ScriptEvent::Kind::Resume && paused) {
+            paused = false;
+            closeStretch(ev.frame);
+        }
     }
+    if (paused)
+        closeStretch(UINT64_MAX);
     m_active = true;
 }
 
