@@ -33,8 +33,9 @@ run() {
     printf 'title First steps\nauthor Ann\n' >"$dir/xdg/quendrax/levels/first-steps/set.txt"
     printf '%s\n%s\n' "$boot" "$3" | sed "s|@|$work/shots/|" >"$dir/script.txt"
     : >"$dir/trace.txt"
+    # Only the frames shot are drawn: the same pictures, most of Mesa's work spared.
     (cd "$dir" && env -u LC_ALL -u LC_MESSAGES LANG="$2.UTF-8" QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null \
-        LP_NUM_THREADS=2 QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" XDG_DATA_HOME="$dir/xdg" \
+        QUENDRAX_DRAW=shots QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" XDG_DATA_HOME="$dir/xdg" \
         timeout 900 "$game" >"$dir/out.txt" 2>&1) &
     pid=$!
     while [ -n "${4:-}" ] && kill -0 "$pid" 2>/dev/null; do

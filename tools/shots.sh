@@ -29,7 +29,8 @@ run() {
     ln -s "$work/app" "$dir/app"
     printf '%s\n%s\n' "$boot" "$2" | sed "s|@|$work/shots/|" >"$dir/script.txt"
     : >"$dir/trace.txt"
-    (cd "$dir" && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null LP_NUM_THREADS=2 \
+    # Only the frames shot are drawn: the same pictures, most of Mesa's work spared.
+    (cd "$dir" && QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=shots \
         QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" \
         exec timeout 900 "$game" >"$dir/out.txt" 2>&1) &
     pid=$!
