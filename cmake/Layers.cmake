@@ -15,6 +15,9 @@ set(QUENDRAX_BELOW_framework effects engine audio platform base)
 set(QUENDRAX_BELOW_game framework effects engine audio platform base)
 set(QUENDRAX_BELOW_program game framework effects engine audio platform base)
 set(QUENDRAX_ON_TOP tools tests bench fuzz)
+# The one use that points up: the engine's allocation hooks, which the framework defines for it.
+# Any layer may leave these symbols undefined for the framework.
+set(QUENDRAX_HOOKS_framework PravikAlloc PravikFree)
 
 function(quendrax_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -50,8 +53,8 @@ function(quendrax_layer name dir)
 endfunction()
 
 # The targets and files `target` links to directly, and through imported targets (whose links a
-# find module or a hand may set to anything): LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, with
-# generator expressions read for every target they may name.
+# find module or a hand may set to anything) and object libraries of no layer: LINK_LIBRARIES and
+# INTERFACE_LINK_LIBRARIES, with generator expressions read for every target they may name.
 function(quendrax_links_of target out)
   set(pending ${target})
   set(seen ${target})
@@ -81,7 +84,10 @@ function(quendrax_links_of target out)
             set(name ${aliased})
           endif()
           get_target_property(imported "${name}" IMPORTED)
-          if(imported)
+          get_target_property(type "${name}" TYPE)
+          get_target_property(layer "${name}" QUENDRAX_LAYER)
+          # An object library of no layer puts its objects into the target that links it.
+          if(imported OR (type STREQUAL "OBJECT_LIBRARY" AND NOT layer))
             if(NOT name IN_LIST seen)
               list(APPEND seen ${name})
               list(APPEND pending ${name})
@@ -107,13 +113,37 @@ function(quendrax_layer_map)
          "set(make_program \"${CMAKE_MAKE_PROGRAM}\")\nset(layers ${QUENDRAX_LAYERS})\n"
          "set(on_top ${QUENDRAX_ON_TOP})\nset(targets ${targets})\n")
   foreach(layer IN LISTS QUENDRAX_LAYERS)
-    string(APPEND map "set(below_${layer} ${QUENDRAX_BELOW_${layer}})\n")
+    string(APPEND map "set(below_${layer} ${QUENDRAX_BELOW_${layer}})\n"
+           "set(hooks_${layer} ${QUENDRAX_HOOKS_${layer}})\n")
   endforeach()
+  string(APPEND map "set(nm \"${CMAKE_NM}\")\n")
+  # What the linker is given for each target, as the generator writes it: an executable's own
+  # link line; for a library, which hands its links on to whatever links it, the line of a
+  # program linking it alone (built by no default target, only written).
+  set(probe_source ${CMAKE_BINARY_DIR}/QuendraxLinkProbe.cpp)
+  file(CONFIGURE OUTPUT ${probe_source} CONTENT "int main() { return 0; }\n")
+  set(files "")
   set(link_faults "")
+  set(link_named "")  # target>target pairs named here, not named again from the link lines
   foreach(target IN LISTS targets)
     get_target_property(folder ${target} QUENDRAX_LAYER)
     get_target_property(type ${target} TYPE)
     get_target_property(binary_dir ${target} BINARY_DIR)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      set(linker ${target})
+    else()
+      set(linker quendrax-links-${target})
+      add_executable(${linker} EXCLUDE_FROM_ALL ${probe_source})
+      target_link_libraries(${linker} PRIVATE ${target})
+      set_target_properties(${linker} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer-links
+                                                 OUTPUT_NAME ${target})
+    endif()
+    get_target_property(linker_dir ${linker} BINARY_DIR)
+    string(APPEND map "set(linker_${target} \"${linker_dir}/CMakeFiles/${linker}.dir\")\n")
+    string(APPEND files "set(link_output_${target} \"$<TARGET_FILE:${linker}>\")\n")
+    if(type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      string(APPEND files "set(file_${target} \"$<TARGET_FILE:${target}>\")\n")
+    endif()
     # Ninja runs every compile in the build's top folder, Make in the target's own.
     if(CMAKE_GENERATOR MATCHES "Ninja")
       set(workdir ${CMAKE_BINARY_DIR})
@@ -132,9 +162,11 @@ function(quendrax_layer_map)
         if(NOT other)
           string(APPEND link_faults "\n  ${target} (${folder}/) links to ${name}, a target of no layer: "
                  "${folder}/ may use ${may} only")
+          list(APPEND link_named "${target}>${name}")
         elseif(NOT other IN_LIST allowed)
           string(APPEND link_faults "\n  ${target} (${folder}/) links to ${name} (${other}/): "
                  "${folder}/ may use ${may} only")
+          list(APPEND link_named "${target}>${name}")
         endif()
       elseif(name MATCHES "::")
         string(APPEND link_faults "\n  ${target} (${folder}/) links to ${name}, a target the top folder cannot "
@@ -151,6 +183,8 @@ function(quendrax_layer_map)
   endforeach()
   string(REPLACE "\"" "\\\"" link_faults "${link_faults}")
   string(APPEND map "set(link_faults \"${link_faults}\")\n")
+  string(APPEND map "set(link_named \"${link_named}\")\n")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/QuendraxLayers.cmake CONTENT "${map}" @ONLY)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/QuendraxLayerFiles.cmake CONTENT "${files}")
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL quendrax_layer_map)
