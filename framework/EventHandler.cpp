@@ -98,7 +98,10 @@ void EventHandler::handleNavigatorEvent(bps_event_t* event)
 {
     const unsigned code = bps_event_get_code(event);
     if (code == NAVIGATOR_EXIT) {
-        m_listener->onExit();
+        if (platform::navigator_event_is_close_request(event))
+            m_listener->onCloseRequest();
+        else
+            m_listener->onExit();
         return;
     }
     if (code != NAVIGATOR_WINDOW_STATE)

@@ -11,6 +11,7 @@ public:
     virtual void onMinimizedOrInvisible() {}
     virtual void onScreenRotationChanged(int angle) { (void)angle; }
     virtual void onExit() {}
+    virtual void onCloseRequest() { onExit(); }  // the player closed the window
     virtual void onTouchPress(int id, int x, int y) { (void)id, (void)x, (void)y; }
     virtual void onTouchRelease(int id, int x, int y) { (void)id, (void)x, (void)y; }
     virtual void onTouchMove(int id, int x, int y) { (void)id, (void)x, (void)y; }

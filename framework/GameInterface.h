@@ -54,6 +54,12 @@ public:
     // At exit: work the game runs beside itself ends with it (the editor's playtest games, which
     // run in process groups of their own and would play on).
     virtual void StopBackgroundWork() {}
+    // The player's close of the window: true when the game asks first (changes not saved) and the
+    // close waits for the answer; the game then ends itself if the player still wants to.
+    virtual bool AskBeforeClose() { return false; }
+    // At an exit nobody can be asked about (a quit signal, the window lost): what the player has
+    // not saved kept where the game offers it next time.
+    virtual void KeepUnsavedWork() {}
     virtual void Touch_RemoveAllObj() {}
     virtual void SetTouchFlagReleased() {}
     // The frame counter text in the game's small font; false when that font is not loaded.

@@ -200,8 +200,17 @@ void ZyGame::onScreenRotationChanged(int angle)
                                                 &angle);
 }
 
+void ZyGame::onCloseRequest()
+{
+    if (!GameInterface().AskBeforeClose())
+        onExit();
+}
+
 void ZyGame::onExit()
 {
+    // Nobody can be asked now (a quit signal, the window gone): the game keeps what is not saved.
+    if (platform::quitSignal() != 0 || platform::EventHub::instance().exitStatus() != 0)
+        GameInterface().KeepUnsavedWork();
     m_active = 0;
     s_work.trace();
     Trace("exit");

@@ -20,6 +20,7 @@ public:
     void onMinimizedOrInvisible() override;
     void onScreenRotationChanged(int angle) override;
     void onExit() override;
+    void onCloseRequest() override;  // the game may ask first; the exit then waits for its answer
     void onTouchPress(int id, int x, int y) override;
     void onTouchRelease(int id, int x, int y) override;
     void onTouchMove(int id, int x, int y) override;

@@ -86,6 +86,7 @@ void takeScriptEvents(EventHub& hub)
         case ScriptEvent::Kind::KeyboardShown: hub.pushKeyboard(VIRTUALKEYBOARD_EVENT_VISIBLE); break;
         case ScriptEvent::Kind::KeyboardHidden: hub.pushKeyboard(VIRTUALKEYBOARD_EVENT_HIDDEN); break;
         case ScriptEvent::Kind::Exit: hub.pushExit(); break;
+        case ScriptEvent::Kind::Close: hub.pushCloseRequest(); break;
         case ScriptEvent::Kind::DeviceKey:
         case ScriptEvent::Kind::Pad: scriptdevices::event(ev, hub); break;
         default: break;
@@ -203,6 +204,12 @@ int navigator_request_events(int)
 {
     EventHub::instance().setRequested(kNavigatorDomain, true);
     return BPS_SUCCESS;
+}
+
+bool navigator_event_is_close_request(bps_event_t* event)
+{
+    return event && event->event.domain == kNavigatorDomain && event->event.code == NAVIGATOR_EXIT &&
+           event->event.closeRequest;
 }
 
 int navigator_event_get_window_state(bps_event_t* event)

@@ -41,6 +41,9 @@ constexpr int NAVIGATOR_WINDOW_INVISIBLE = 2;
 int navigator_get_domain();
 int navigator_request_events(int flags);
 int navigator_event_get_window_state(bps_event_t* event);  // -1 for another event
+// An exit that is the player's close of the window (the game may ask first); false for the
+// others (a quit signal, the window lost, the script's exit) and for any other event.
+bool navigator_event_is_close_request(bps_event_t* event);
 // Prints "Opening <url>" on standard output; with the sdl backend also hands it to xdg-open.
 // BPS_FAILURE, with a reason in `error`, when no browser could be handed the link.
 int navigator_invoke(const char* url, char** error);

@@ -88,6 +88,15 @@ void EventHub::pushExit(int status)
     push(e);
 }
 
+void EventHub::pushCloseRequest()
+{
+    HubEvent e;
+    e.domain = kNavigatorDomain;
+    e.code = NAVIGATOR_EXIT;
+    e.closeRequest = true;
+    push(e);
+}
+
 void EventHub::pushKeyboard(unsigned int code)
 {
     HubEvent e;

@@ -15,8 +15,9 @@ enum Domain : int { kScreenDomain = 1, kNavigatorDomain, kKeyboardDomain, kLocal
 struct HubEvent {
     int domain = 0;
     unsigned int code = 0;
-    int windowState = -1;  // navigator window-state events
-    ScreenEvent screen;    // screen events
+    int windowState = -1;       // navigator window-state events
+    bool closeRequest = false;  // navigator exit: the player closed the window, and may be asked first
+    ScreenEvent screen;         // screen events
 };
 
 class EventHub {
@@ -29,6 +30,9 @@ public:
     // status: the process's exit status; the highest asked for stands.
     void pushExit(int status = 0);
     int exitStatus() const { return m_exitStatus.load(); }
+    // The player's close of the window (the window manager's close, Alt+F4): an exit the game
+    // may answer with a question instead.
+    void pushCloseRequest();
     void pushKeyboard(unsigned int code);
 
     // Called by the event services only (Bps.cpp).

@@ -62,6 +62,7 @@ constexpr Command kCommands[] = {
     {"accel", ScriptEvent::Kind::Accel, 3},
     {"shot", ScriptEvent::Kind::Shot, 1},
     {"exit", ScriptEvent::Kind::Exit, 0},
+    {"close", ScriptEvent::Kind::Close, 0},
 };
 
 // "pad plug [stick]", "pad unplug", "pad BUTTON down|up", "pad AXIS VALUE" (SDL's names).

@@ -7,6 +7,7 @@
 //     FRAME accel X Y Z                  accelerometer forces in g, held until the next accel
 //     FRAME shot PATH.png                writes the frame about to be presented
 //     FRAME exit                         the navigator's exit
+//     FRAME close                        the window's close by the player (the game may ask first)
 //     FRAME test WORDS...                a test line, handed to the game as written (single-spaced)
 //     FRAME keydown|keyup NAME           a desktop key by SDL's name, through the desktop's keys
 //     FRAME pad plug [stick]|unplug      SDL's virtual gamepad (or a stick SDL has no mapping for)
@@ -36,6 +37,7 @@ struct ScriptEvent {
         Accel,
         Shot,
         Exit,
+        Close,
         Test,
         DeviceKey,  // id 1 down, 0 up; words: the key's name
         Pad         // words: what the pad does

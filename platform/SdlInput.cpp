@@ -595,7 +595,7 @@ void SdlInput::handle(const SDL_Event& e)
         default: break;
         }
         break;
-    case SDL_QUIT: m_hub.pushExit(); break;
+    case SDL_QUIT: m_hub.pushCloseRequest(); break;  // the last window's close, as its own
     default: break;
     }
 }

@@ -290,7 +290,7 @@ private:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_MOVED: remember(); break;
-        case SDL_WINDOWEVENT_CLOSE: EventHub::instance().pushExit(); break;  // as the desktop's quit
+        case SDL_WINDOWEVENT_CLOSE: EventHub::instance().pushCloseRequest(); break;  // as the desktop's quit
         default: break;
         }
     }

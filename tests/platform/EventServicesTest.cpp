@@ -78,8 +78,18 @@ TEST_F(EventServices, EventAccessorsAnswerForTheirOwnKindOnly)
     ASSERT_NE(ev, nullptr);
     EXPECT_EQ(screen_event_get_event(ev), nullptr);
     EXPECT_EQ(navigator_event_get_window_state(ev), -1);
+    EXPECT_FALSE(navigator_event_is_close_request(ev)) << "a plain exit asks nobody";
     EXPECT_EQ(bps_get_event(&ev, 0), BPS_SUCCESS);
     EXPECT_EQ(ev, nullptr);
+    EventHub::instance().pushCloseRequest();
+    ASSERT_EQ(bps_get_event(&ev, 0), BPS_SUCCESS);
+    ASSERT_NE(ev, nullptr);
+    EXPECT_EQ(bps_event_get_code(ev), NAVIGATOR_EXIT);
+    EXPECT_TRUE(navigator_event_is_close_request(ev));
+    EventHub::instance().pushWindowState(NAVIGATOR_WINDOW_INVISIBLE);
+    ASSERT_EQ(bps_get_event(&ev, 0), BPS_SUCCESS);
+    EXPECT_FALSE(navigator_event_is_close_request(ev));
+    EXPECT_FALSE(navigator_event_is_close_request(nullptr));
     EXPECT_EQ(bps_event_get_domain(nullptr), BPS_FAILURE);
     EXPECT_EQ(bps_get_event(nullptr, 0), BPS_FAILURE);
 

@@ -22,14 +22,15 @@ TEST(InputScript, ReadsEveryCommand)
         "6 keyboard hidden\n"
         "7 accel 0.5 -1 1e-2\n"
         "8 shot out/a.png\n"
+        "8 close\n"
         "9 exit",
         error);
     ASSERT_TRUE(script) << error;
     const auto& e = script->events();
-    ASSERT_EQ(e.size(), 11u);
+    ASSERT_EQ(e.size(), 12u);
     const Kind kinds[] = {Kind::Touch, Kind::Move,   Kind::Release,       Kind::Key,
                           Kind::Pause, Kind::Resume, Kind::KeyboardShown, Kind::KeyboardHidden,
-                          Kind::Accel, Kind::Shot,   Kind::Exit};
+                          Kind::Accel, Kind::Shot,   Kind::Close,         Kind::Exit};
     for (size_t i = 0; i < e.size(); ++i)
         EXPECT_EQ(e[i].kind, kinds[i]) << i;
     EXPECT_EQ(e[1].frame, 2u);
@@ -40,7 +41,7 @@ TEST(InputScript, ReadsEveryCommand)
     EXPECT_DOUBLE_EQ(e[8].force[1], -1.0);
     EXPECT_DOUBLE_EQ(e[8].force[2], 0.01);
     EXPECT_EQ(e[9].path, "out/a.png");
-    EXPECT_EQ(e[10].frame, 9u);
+    EXPECT_EQ(e[11].frame, 9u);
 }
 
 TEST(InputScript, BadLinesNameTheirLine)

@@ -101,7 +101,8 @@ protected:
         while (hub.pop(e)) {
             const ScreenEvent& s = e.screen;
             if (e.domain == kNavigatorDomain)
-                out.push_back(e.code == NAVIGATOR_EXIT ? "exit" : "state " + std::to_string(e.windowState));
+                out.push_back(e.code == NAVIGATOR_EXIT ? (e.closeRequest ? "close" : "exit")
+                                                       : "state " + std::to_string(e.windowState));
             else if (s.type == SCREEN_EVENT_KEYBOARD)
                 out.push_back("key " + std::to_string(s.keySym) + (s.keyFlags & KEY_DOWN ? " down" : " up"));
             else
@@ -395,5 +396,5 @@ TEST_F(SdlInputTest, WindowStatesAndCloseBecomeNavigatorEvents)
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     feed(quit);
-    EXPECT_EQ(drain(), (Lines{"state 1", "state 0", "state 2", "state 0", "exit"}));
+    EXPECT_EQ(drain(), (Lines{"state 1", "state 0", "state 2", "state 0", "close"})) << "the player's close: may ask";
 }

@@ -205,17 +205,18 @@ TEST_F(SdlVideo, ThePictureIsScaledIntoTheWindowWithBarsAndInputComesBackIntoIt)
     XSync(x, False);
     test::sendCloseRequest(x, win);
     std::vector<std::string> nav;
-    while (nav.empty() || nav.back() != "exit") {
+    while (nav.empty() || nav.back() != "close") {
         bps_event_t* ev = nullptr;
         if (bps_get_event(&ev, -1) != BPS_SUCCESS || !ev)
             break;
         if (bps_event_get_domain(ev) == navigator_get_domain())
-            nav.push_back(bps_event_get_code(ev) == NAVIGATOR_EXIT
-                              ? "exit"
-                              : "state " + std::to_string(navigator_event_get_window_state(ev)));
+            nav.push_back(bps_event_get_code(ev) != NAVIGATOR_EXIT
+                              ? "state " + std::to_string(navigator_event_get_window_state(ev))
+                          : navigator_event_is_close_request(ev) ? "close"
+                                                                 : "exit");
     }
     ASSERT_FALSE(nav.empty());
-    EXPECT_EQ(nav.back(), "exit");
+    EXPECT_EQ(nav.back(), "close") << "the close button is the player's close, which the game may answer";
     EXPECT_NE(std::find(nav.begin(), nav.end(), "state 2"), nav.end());  // unmapped: invisible
     bps_shutdown();
     XCloseDisplay(x);
