@@ -93,6 +93,8 @@ int CGameLink::GetLanguage() { return CAIGame::s_gameLanguage; }
 void CGameLink::SaveWrite() { CAIGame::SaveWrite(); }
 void CGameLink::WaitForSave() { CSaveWriter::Get().WaitIdle(); }
 void CGameLink::StopBackgroundWork() { level_editor::StopPlaytest(); }
+bool CGameLink::AskBeforeClose() { return level_editor::AskBeforeClose(); }
+void CGameLink::KeepUnsavedWork() { level_editor::KeepRecoveryCopy(); }
 void CGameLink::pointerPressed(int x, int y) { CAIGame::pointerPressed(x, y); }
 void CGameLink::pointerDragged(int x, int y) { CAIGame::pointerDragged(x, y); }
 void CGameLink::pointerReleased(int x, int y) { CAIGame::pointerReleased(x, y); }

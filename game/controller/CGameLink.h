@@ -35,6 +35,8 @@ public:
     void SaveWrite() override;
     void WaitForSave() override;
     void StopBackgroundWork() override;
+    bool AskBeforeClose() override;
+    void KeepUnsavedWork() override;
     void Touch_RemoveAllObj() override;
     void SetTouchFlagReleased() override;
     void RacketOnClick(int x, int y, bool down) override;  // the rackets' drag

@@ -177,6 +177,24 @@ ESaveLevel SaveLevelFile(const std::string& path, const std::string& text, SDisk
     return ESaveLevel::Saved;
 }
 
+std::string RecoveryPath(const std::string& folder, const std::string& file)
+{
+    return folder + "/" + (file.empty() ? "new-level" : file) + ".recovered";
+}
+
+bool KeepRecovery(const std::string& path, const std::string& text, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) != 0) {
+        if (error)
+            *error = path + ": cannot remove the link there: " + base::systemReason(errno);
+        return false;
+    }
+    return SaveFileSafely(path, text, error);
+}
+
 int RemoveLeftovers(const std::string& folder)
 {
     namespace fs = std::filesystem;
@@ -187,7 +205,8 @@ int RemoveLeftovers(const std::string& folder)
         std::error_code kind;
         // A level's temporary (base/AtomicFile.h) whose writer is gone; this process saves
         // none now.
-        if (const std::string written = base::leftoverOf(name, true); written.ends_with(".level")) {
+        if (const std::string written = base::leftoverOf(name, true);
+            written.ends_with(".level") || written.ends_with(".recovered")) {
             if (it->is_regular_file(kind) && fs::remove(it->path(), kind))
                 ++removed;
             continue;

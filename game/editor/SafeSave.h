@@ -59,8 +59,16 @@ std::string GoodPath(const std::string& path);  // NAME.level -> NAME.level.good
 // NAME.level.TAG-2, ...): its name, or "" with *error set.
 std::string KeepNamedCopy(const std::string& path, const std::string& tag, std::string* error);
 
-// The files that saves killed before their end left in `folder` (NAME.saving-PID and a level's
-// NAME.level.tmp-PID of a process that is gone) removed; how many.
+// Where the editor keeps a level's changes not saved when the game ends by a signal or loses its
+// window: beside the level (NAME.level.recovered), or, for a level never saved, as
+// new-level.recovered in its set's folder. No save takes these names and no set lists them.
+std::string RecoveryPath(const std::string& folder, const std::string& file);
+// The text kept at `path` whole or not at all, its folder made when missing. A link there is
+// removed first, never followed: it could lead to the level itself. False with *error set.
+bool KeepRecovery(const std::string& path, const std::string& text, std::string* error);
+
+// The files that saves killed before their end left in `folder` (NAME.saving-PID, and a level's
+// or a recovery copy's NAME.tmp-PID, of a process that is gone) removed; how many.
 int RemoveLeftovers(const std::string& folder);
 
 }  // namespace editor

@@ -34,6 +34,7 @@
 #include "game/level/Story.h"
 #include "game/play/ScreenPos.h"
 #include "game/screens/LevelEditorState.h"
+#include "platform/EventHub.h"
 #include "platform/Input.h"
 #include "base/SmallFile.h"
 
@@ -78,6 +79,8 @@ constexpr int kBrickOverlap = 1391, kBrickOffField = 1392, kCannotPlay = 1393, k
 constexpr int kClocks[] = {60, 90, 120, 150, 180, 210, 240, 300, 360, 480, 600};
 
 bool s_opening = false;
+bool s_inUse = false;     // from the opening until the player leaves: its level may hold changes
+bool s_quitting = false;  // the player chose to end the game at the close's question
 
 int cellOfX(int x) { return ((x - LevelToScreenX(0)) + 240000) / editor::kCellPx - 10000; }
 int cellOfY(int y) { return ((y - LevelToScreenY(0)) + 240000) / editor::kCellPx - 10000; }
@@ -251,6 +254,44 @@ std::string freeName(const std::string& folder)
     return "level.level";
 }
 
+// The recovery copy the player kept is no longer needed once its changes are saved or left.
+void dropRecovery()
+{
+    SEditor& e = Editor();
+    if (!e.recoveryKept)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(e.recoveryPath, ec);
+    e.recoveryKept = false;
+    e.recoveryPath.clear();
+}
+
+// A recovery copy of the level being opened, offered once the editor is shown. One the editor
+// cannot read is refused with one line (on the terminal and the editor's line) and left as it is.
+void FindRecovery()
+{
+    SEditor& e = Editor();
+    const std::string path = editor::RecoveryPath(e.folder, e.file);
+    std::string text;
+    bool exists = false;
+    leveltext::Error error;
+    if (editor::ReadLevelFile(path, text, exists)) {
+        editor::CLevelDoc copy;
+        if (copy.Read(text, path, error)) {
+            e.recoveryPath = path;
+            e.recoveryText = std::move(text);
+            return;
+        }
+    } else if (!exists) {
+        return;
+    } else {
+        error = leveltext::Fault(path, 0, 0, leveltext::kCannotRead);
+    }
+    std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
+    ::Trace("editor recovery refused %s", error.Text().c_str());
+    SayNote(error);
+}
+
 // Saves, warning once first about a level the compiler refuses or the casual player never won:
 // a second Save in a row saves anyway.
 bool save()
@@ -326,6 +367,7 @@ bool save()
     e.warnedFor.clear();
     e.savedText = text;
     e.savedCompiles = compiles;
+    dropRecovery();
     uint32_t hash = 2166136261u;  // FNV-1a: a trace tells two saves of the same text apart from others
     for (unsigned char c : text)
         hash = (hash ^ c) * 16777619u;
@@ -474,8 +516,10 @@ void RegisterButtons()
     CAIGame::Touch_RemoveAllObj();
     int slot = 1;
     if (Editor().asking) {
-        // No first: the answer the focus starts on, as every question's.
-        for (const SRect& r : {kNoButton, kYesButton})
+        // The safe answer first, where the focus starts, as every question's: No, or keeping
+        // the recovery copy.
+        const bool recovery = Editor().asking == SEditor::kAskRecovery;
+        for (const SRect& r : {recovery ? kYesButton : kNoButton, recovery ? kNoButton : kYesButton})
             CAIGame::Touch_Add_Button(0, slot++, 0, CAITouchObj::RECT, r.x, r.y, r.w, r.h, -1, -1, 0);
         Editor().layoutDirty = false;
         return;
@@ -492,18 +536,54 @@ void RegisterButtons()
     Editor().layoutDirty = false;
 }
 
-void AnswerLeave(bool yes)
+// The recovery copy kept as the changes not saved (its location's scene loaded when it has
+// another), or thrown away.
+void answerRecovery(bool keep)
 {
     SEditor& e = Editor();
-    e.asking = false;
+    const int location = e.doc.Settings().location;
+    leveltext::Error error;
+    if (keep && e.doc.Read(e.recoveryText, e.recoveryPath, error)) {
+        e.recoveryKept = true;
+        ::Trace("editor recovery keep");
+        if (e.doc.Settings().location != location)
+            OpenAgain();
+    } else if (keep) {
+        SayNote(error);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(e.recoveryPath, ec);
+        e.recoveryPath.clear();
+        ::Trace("editor recovery throw");
+    }
+    e.recoveryText.clear();
+}
+
+// yes: the question's left answer (Yes, or keeping the recovery copy).
+void Answer(bool yes)
+{
+    SEditor& e = Editor();
+    const SEditor::EAsk asked = e.asking;
+    e.asking = SEditor::kNotAsking;
     e.layoutDirty = true;
+    if (asked == SEditor::kAskRecovery) {
+        answerRecovery(yes);
+        e.BackToGrid();
+        return;
+    }
     ::Trace("editor leave %s", yes ? "yes" : "no");
-    if (yes) {
+    if (!yes) {
+        e.BackToGrid();  // back where the keys were: the grid
+        return;
+    }
+    if (asked == SEditor::kAskLeave) {
         Leave();
         return;
     }
-    // Back where the keys were: the grid.
-    e.BackToGrid();
+    // The window's close goes on: the game ends as the close would have.
+    dropRecovery();
+    s_quitting = true;
+    platform::EventHub::instance().pushExit();
 }
 
 // A tap let go on a button, or a press on the grid and its stroke.
@@ -551,7 +631,7 @@ void UpdatePointer()
     G::s_release_x = -1;
     if (e.asking) {
         if (kYesButton.Has(x, y) || kNoButton.Has(x, y))
-            AnswerLeave(kYesButton.Has(x, y));
+            Answer(kYesButton.Has(x, y));
         e.keyTap = false;
         return;
     }
@@ -607,7 +687,7 @@ bool SEditor::Unsaved() const
 {
     if (readOnly)
         return false;
-    return file.empty() || savedText.empty() ? doc.CanUndo() : doc.Write() != savedText;
+    return file.empty() || savedText.empty() ? doc.CanUndo() || recoveryKept : doc.Write() != savedText;
 }
 
 int SEditor::Brush() const
@@ -682,6 +762,52 @@ void OpenAgain()
     G::StartLevel(GAME_MODE_STORY, location, story::FirstLevel(location), LOADING_TYPE_QUICKPLAY, STATE_LEVEL_EDITOR);
 }
 
+bool AskBeforeClose()
+{
+    using G = CAIGame;
+    if (!s_inUse || s_quitting || !s_editor)
+        return false;
+    SEditor& e = Editor();
+    if (G::s_stateCurrent != STATE_LEVEL_EDITOR) {
+        KeepRecoveryCopy();  // a loading, or the level played: nobody can be asked here
+        return false;
+    }
+    switch (e.asking) {
+    case SEditor::kAskRecovery: return false;  // the copy stays for the next opening
+    case SEditor::kAskLeave:
+    case SEditor::kAskQuit:
+        e.asking = SEditor::kAskQuit;  // still asked; its Yes now ends the game
+        ::Trace("editor close held");
+        return true;
+    case SEditor::kNotAsking: break;
+    }
+    StopTyping(true);
+    if (!e.Unsaved())
+        return false;
+    AskLeave();
+    e.asking = SEditor::kAskQuit;
+    ::Trace("editor close held");
+    return true;
+}
+
+void KeepRecoveryCopy()
+{
+    if (!s_inUse || !s_editor)
+        return;
+    SEditor& e = Editor();
+    StopTyping(true);
+    if (!e.Unsaved())
+        return;
+    const std::string path = editor::RecoveryPath(e.folder, e.file);
+    std::string why;
+    if (!editor::KeepRecovery(path, e.doc.Write(), &why)) {
+        std::fprintf(stderr, "quendrax: %s\n", why.c_str());
+        ::Trace("editor recovery failed");
+        return;
+    }
+    ::Trace("editor recovery written %s", baseName(path).c_str());
+}
+
 void AskLeave()
 {
     SEditor& e = Editor();
@@ -690,7 +816,7 @@ void AskLeave()
         Leave();
         return;
     }
-    e.asking = true;
+    e.asking = SEditor::kAskLeave;
     e.onGrid = false;
     e.stroking = false;
     e.layoutDirty = true;
@@ -705,6 +831,8 @@ void Leave()
     SEditor& e = Editor();
     StopTyping(true);
     e.playtest.Cancel();
+    dropRecovery();
+    s_inUse = false;
     G::SetLoadingType(LOADING_TYPE_UNLOAD_GAMEPLAY);
     G::s_loadingNextState = e.returnState >= 0 ? e.returnState : STATE_MAIN;
     G::SwitchState(STATE_LOADING);
@@ -726,11 +854,11 @@ bool Key(int sym, bool down)
         return true;
     }
     if (e.asking) {
-        // Escape is the question's No; the arrows and Enter answer through the focus.
+        // Escape gives the safe answer; the arrows and Enter answer through the focus.
         if (sym != platform::KEYCODE_ESCAPE)
             return false;
         if (down)
-            AnswerLeave(false);
+            Answer(e.asking == SEditor::kAskRecovery);  // keeps a recovery copy, else stays
         return true;
     }
     // Escape leaves the editor, from the grid and the buttons alike.
@@ -833,7 +961,11 @@ void CAIGame::OpenLevelEditor(const std::string& folder, const std::string& file
             ::Trace("editor settings %d %d %d %s", s.location, s.clock, s.music, s.purpose.c_str());
         }
     }
+    if (!e.readOnly)
+        level_editor::FindRecovery();
     ::Trace("editor open %s", (e.folder + "/" + (e.file.empty() ? "(new)" : e.file)).c_str());
+    level_editor::s_inUse = true;
+    level_editor::s_quitting = false;
     level_editor::OpenAgain();
 }
 
@@ -850,6 +982,11 @@ void CAIGame::game_handleMessage_STATE_LEVEL_EDITOR(int kind)
         e.layoutDirty = true;
         e.onGrid = true;
         e.stroking = false;
+        if (!e.recoveryPath.empty() && !e.recoveryKept && !e.asking) {
+            e.asking = level_editor::SEditor::kAskRecovery;
+            e.onGrid = false;
+            ::Trace("editor recovery offered %s", level_editor::baseName(e.recoveryPath).c_str());
+        }
         break;
     case MSG_UPDATE:
         if (e.needScene) {

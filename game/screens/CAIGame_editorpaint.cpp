@@ -35,6 +35,7 @@ using ui_palette::kInk, ui_palette::kYellow, ui_palette::kSlate;
 constexpr unsigned kPanel = ui_palette::Alpha(kInk, 0xC0), kButton = 0xFF2E3A5Cu, kButtonOn = 0xFF4F7FD0u;
 constexpr unsigned kRefused = 0xFFE04040u, kOutline = 0xE0F0F0F0u;
 constexpr int kYesText = 206, kNoText = 207, kLeaveQuestion = 1390;
+constexpr int kRecoveryQuestion = 1396, kKeepText = 1397, kThrowAwayText = 1398;
 constexpr int kButtonText[kButtons] = {441, 442, 443, 444, 445, 446, 447, 448, 449, 0, 0, 0, 0, 0, 450};
 constexpr int kLocationNames = 311;
 constexpr int kPurposeHint = 933;
@@ -459,7 +460,8 @@ void paintVerdict(const SEditor& e)
     row(game_text::Text(editor::VerdictSentence(v)));
 }
 
-// The question before leaving with changes not saved, over everything: its text, Yes and No.
+// The question before leaving with changes not saved, over everything: its text, Yes and No; or
+// the recovery copy's, keep it or throw it away.
 void paintQuestion(const SEditor& e)
 {
     if (!e.asking)
@@ -469,9 +471,11 @@ void paintQuestion(const SEditor& e)
     const SRect p = kQuestionPanel;
     fill(p, ui_palette::Alpha(kInk, 0xF0));
     frame(p, 3, kYellow);
-    if (const wchar_t* q = game_text::Text(kLeaveQuestion))
+    const bool recovery = e.asking == SEditor::kAskRecovery;
+    if (const wchar_t* q = game_text::Text(recovery ? kRecoveryQuestion : kLeaveQuestion))
         wrapped_text::DrawWrapped(sprite(kFont), q, p.w - 48, p.x + 24, p.y + 24, 0);
-    for (const auto& [r, t] : {std::pair{kYesButton, kYesText}, std::pair{kNoButton, kNoText}}) {
+    for (const auto& [r, t] : {std::pair{kYesButton, recovery ? kKeepText : kYesText},
+                               std::pair{kNoButton, recovery ? kThrowAwayText : kNoText}}) {
         fill(r, kButton);
         frame(r, 2, kSlate);
         label(game_text::Text(t), r);

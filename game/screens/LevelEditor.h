@@ -10,6 +10,13 @@ bool Key(int sym, bool down);  // true when the editor took the key
 bool Opening();                // the loading under way leads into the editor
 std::string DefaultFolder();   // where a new level is saved: the player's own set
 void AwaitPlaytest();          // until the playtest under way has its verdict (scripts only)
+// The player's close of the window: with changes not saved, the question Escape asks, whose Yes
+// then ends the game (true: the close waits for the answer). A close that arrives while the
+// editor loads keeps the changes as the recovery copy, as a signal does.
+bool AskBeforeClose();
+// At an exit nobody can be asked about (a quit signal, the window lost): changes not saved kept
+// as the level's recovery copy (editor::RecoveryPath), offered when it is next opened.
+void KeepRecoveryCopy();
 // The open level's file changed as another program would (scripts only): "changed" (a comment
 // line added), "removed", or "folder" (removed, a folder made in its place).
 void ChangeOutside(const std::string& how);
@@ -55,7 +62,8 @@ constexpr SRect ButtonRect(int button)
     return {506, 966, 90, 54};
 }
 constexpr SRect PaletteRect(int slot) { return {98 + slot * 51, 966, 48, 54}; }
-// The question asked before leaving with changes not saved: its panel, Yes and No.
+// The question asked before leaving with changes not saved: its panel, Yes and No (for the
+// recovery copy's question: keep it, throw it away).
 constexpr SRect kQuestionPanel{60, 380, 480, 230}, kYesButton{90, 530, 190, 56}, kNoButton{320, 530, 190, 56};
 // A message too long for the line under the buttons, on a panel of `lines` lines over the field.
 constexpr SRect NoticeRect(int lines) { return {8, 134, 584, 20 + 27 * (lines < 1 ? 1 : lines > 24 ? 24 : lines)}; }

@@ -45,8 +45,14 @@ struct SEditor {
     // A brick the last message is about (a refused paint or save), framed on the grid meanwhile.
     bool marked = false;
     editor::SBrickAt mark;
-    // Leaving with changes not saved asks first: the question's Yes and No take the buttons' place.
-    bool asking = false;
+    // Leaving with changes not saved asks first, as the window's close does (whose Yes ends the
+    // game), and a recovery copy found at the opening is offered: the question's two answers take
+    // the buttons' place.
+    enum EAsk { kNotAsking, kAskLeave, kAskQuit, kAskRecovery } asking = kNotAsking;
+    // The recovery copy of this level found at the opening (offered, or kept as the changes not
+    // saved, until they are saved or left), and its text.
+    std::string recoveryPath, recoveryText;
+    bool recoveryKept = false;
     editor::CPlaytest playtest;
     bool verdictShown = false, verdictFinal = false;
     playtest::Verdict verdict;
@@ -56,7 +62,7 @@ struct SEditor {
     SEditor() = default;
     SEditor& operator=(SEditor&& other) = delete;
     bool OverPanel(int x, int y) const;  // the buttons' and the verdict's part of the screen
-    bool Unsaved() const;                // the level differs from its file (a new level: was edited)
+    bool Unsaved() const;                // the level differs from its file (a new level: was edited, or recovered)
     int Brush() const;                   // the brick a paint lays: the palette's or the one picked
     void BackToGrid();
 };

@@ -10,11 +10,15 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/e2e/SignalRun.h"
 #include "platform/Input.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -957,6 +961,236 @@ TEST(E2ELevelEditor, ALevelThatIsASymbolicLinkIsSavedThroughIt)
     for (const auto& f : fs::directory_iterator(mine.parent_path()))
         files.push_back(f.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"kite.level"}) << "nothing left beside the file";
+}
+
+// ---- The window's close, the quit signals and the recovery copy
+
+const fs::path kSet = kLevel.parent_path();
+
+// Each run's frame of its "exit" line: the game's last.
+int exitFrame(const std::string& trace) { return frameOf(trace, "exit"); }
+
+// The window's close (the script's "close", as the window manager's close button or Alt+F4 send
+// it) in the editor: with nothing to lose the game ends; with bricks painted and not saved it asks
+// Escape's question, a second close while it asks keeps asking, No stays, and Yes ends the game as
+// the close would have, leaving no file. A close during Escape's question makes its Yes end the
+// game too, not lead back to the page.
+TEST(E2ELevelEditor, TheWindowsCloseAsksFirstWhenChangesAreNotSaved)
+{
+    const struct {
+        const char* why;
+        std::function<void(Script&)> steps;  // in the editor on a new level; the last one ends the game
+        std::vector<std::string> said;       // the editor's close, question and answer lines
+    } kCases[] = {
+        {"nothing painted", [](Script& s) { s.line("close"); }, {}},
+        {"painted: asked, closed again, No, asked again, Yes",
+         [](Script& s) {
+             s.tapCell(9, 6);
+             s.tapCell(10, 6);
+             s.line("close", 5);
+             s.line("close", 5);
+             s.key(kEnter);  // No, where the focus starts
+             s.line("close", 5);
+             s.key(kLeft);  // Yes
+             s.key(kEnter);
+         },
+         {"editor asks leave", "editor close held", "editor close held", "editor leave no", "editor asks leave",
+          "editor close held", "editor leave yes"}},
+        {"Escape's question, then the close",
+         [](Script& s) {
+             s.tapCell(9, 6);
+             s.key(kEscape);
+             s.line("close", 5);
+             s.key(kLeft);
+             s.key(kEnter);
+         },
+         {"editor asks leave", "editor close held", "editor leave yes"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        test::prepareSampleRun(dir.path(), kBoot);
+        if (HasFatalFailure())
+            return;
+        Script s;
+        s.openNewLevel();
+        c.steps(s);
+        const int ended = s.f;
+        s.f += 600;
+        s.line("exit");
+        const test::GameRun r = test::play(dir.path(), s.s.str(), "XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(matches(r.trace, "editor (asks leave|leave .*|close held)"), c.said) << r.trace;
+        const int exit = exitFrame(r.trace);
+        EXPECT_GE(exit, ended - 5) << "the game stayed while it asked\n" << r.trace;
+        EXPECT_LT(exit, ended + 10) << "the close (or its Yes) ended the game\n" << r.trace;
+        EXPECT_EQ(frameOf(r.trace, "state 54 \\d+"), -1) << "never back on the page\n" << r.trace;
+        EXPECT_FALSE(fs::exists(dir.path() / kLevel)) << "nothing written";
+        EXPECT_FALSE(fs::exists(dir.path() / kSet / "new-level.recovered"));
+    }
+}
+
+// The game in the editor, headless, with its trace on a pipe: `script` runs until `signal` comes
+// at its "test follow off" line.
+test::SignalledRun signalledEditor(const fs::path& dir, const std::string& script, int signal)
+{
+    std::ofstream(dir / "script.txt") << script;
+    base::ChildSpec spec;
+    spec.program = QUENDRAX_GAME;
+    spec.env = {"QUENDRAX_VIDEO=headless",
+                "QUENDRAX_AUDIO=null",
+                "QUENDRAX_DRAW=off",
+                "QUENDRAX_TRACE=/dev/fd/3",
+                "QUENDRAX_SCRIPT=" + (dir / "script.txt").string(),
+                "XDG_DATA_HOME=" + (dir / "xdg").string()};
+    spec.unset = {"LC_ALL", "LC_MESSAGES"};
+    spec.folder = dir.string();
+    spec.outFile = (dir / "out.txt").string();
+    spec.errFile = (dir / "err.txt").string();
+    spec.wallSeconds = test::runGuardSeconds();
+    return test::runAndSignal(spec, signal, "test follow off");
+}
+
+// SIGTERM, SIGINT and SIGHUP in the editor, on a new level and on a saved one changed since: the
+// game ends by the signal with its save whole, the changes kept as the recovery copy (a saved
+// level's file as it was saved). Opened again, the editor offers the copy; kept and saved, the
+// level holds every brick painted before the signal, and the copy is gone.
+TEST(E2ELevelEditor, EachQuitSignalKeepsTheChangesAndTheNextOpeningOffersThem)
+{
+    const struct {
+        int signal;
+        bool savedFirst;  // the red row saved, the yellow bricks painted after
+    } kCases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, false}, {SIGTERM, true}};
+    const std::string red = std::string(9, '.') + std::string(7, 'A') + std::string(9, '.');
+    const std::string yellow = std::string(4, '.') + std::string(5, 'B') + std::string(16, '.');
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.signal) + (c.savedFirst ? ", saved first" : ", a new level"));
+        test::TempDir dir;
+        test::prepareSampleRun(dir.path(), kBoot);
+        if (HasFatalFailure())
+            return;
+        Script s;
+        s.openNewLevel();
+        for (int col = 9; col <= 15; ++col)
+            s.tapCell(col, 6);
+        if (c.savedFirst)
+            s.tap(ButtonRect(level_editor::kSave));
+        s.tap(PaletteRect(2));  // yellow
+        for (int col = 4; col <= 8; ++col)
+            s.tapCell(col, 9);
+        s.line("test follow off", 100000);
+        s.line("exit");
+        const test::SignalledRun run = signalledEditor(dir.path(), s.s.str(), c.signal);
+        const std::string err = test::readFile(dir.file("err.txt"));
+        ASSERT_TRUE(run.sent) << test::howItEnded(run.child) << "\n" << err;
+        EXPECT_TRUE(test::endedBy(run.child, c.signal)) << test::howItEnded(run.child) << "\n" << err;
+        EXPECT_NE(test::lastLine(run.trace).find(" exit"), std::string::npos) << run.trace;
+        EXPECT_EQ(test::readFile(dir.file("data/wzt5.sav")).size(), 2000u) << "the save is whole";
+        const std::string copyName = c.savedFirst ? "level-1.level.recovered" : "new-level.recovered";
+        EXPECT_EQ(matches(run.trace, "editor recovery .*"),
+                  std::vector<std::string>{"editor recovery written " + copyName})
+            << run.trace;
+        const std::vector<std::string> kept = mapOf(readAll(dir.path() / kSet / copyName));
+        ASSERT_EQ(kept.size(), 34u);
+        EXPECT_EQ(kept[6], red);
+        EXPECT_EQ(kept[9], yellow);
+        if (c.savedFirst) {
+            const std::vector<std::string> saved = mapOf(readAll(dir.path() / kLevel));
+            ASSERT_EQ(saved.size(), 34u);
+            EXPECT_EQ(saved[6], red);
+            EXPECT_EQ(saved[9], std::string(25, '.')) << "the level's file as it was saved";
+        } else {
+            EXPECT_FALSE(fs::exists(dir.path() / kLevel));
+        }
+
+        Script again;
+        if (c.savedFirst)
+            again.editFocusedLevel();
+        else
+            again.openNewLevel();
+        again.key(kEnter);  // keep: the focus's first answer
+        again.tap(ButtonRect(level_editor::kSave));
+        again.line("exit");
+        const test::GameRun r =
+            test::play(dir.path(), again.s.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(matches(r.trace, "editor recovery .*"),
+                  (std::vector<std::string>{"editor recovery offered " + copyName, "editor recovery keep"}))
+            << r.trace;
+        EXPECT_EQ(matches(r.trace, "editor saved level-1.level .*").size(), 1u) << r.trace;
+        const std::vector<std::string> level = mapOf(readAll(dir.path() / kLevel));
+        ASSERT_EQ(level.size(), 34u);
+        EXPECT_EQ(level, kept) << "every brick painted before the signal";
+        EXPECT_FALSE(fs::exists(dir.path() / kSet / copyName)) << "saved: the copy is gone";
+    }
+}
+
+// A recovery copy thrown away is removed and the level stays as it was. One the editor cannot read
+// (damaged, too large, binary, a folder at its name) is refused with one line naming it, never
+// offered, and left alone; the level opens as always.
+TEST(E2ELevelEditor, ARecoveryCopyThrownAwayOrRefusedLeavesTheLevelAsItWas)
+{
+    const std::string level = bigBrickLevel();
+    std::string binary(4000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919u) >> 3);
+    const struct {
+        const char* why;
+        std::function<void(const fs::path&)> copy;
+        bool offered;
+    } kCases[] = {
+        {"a good copy, thrown away",
+         [&](const fs::path& p) {
+             std::ofstream(p, std::ios::binary) << "# Other\n" + level.substr(level.find("size"));
+         },
+         true},
+        {"a damaged copy", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "size 25 34\nmap\n#\n"; },
+         false},
+        {"a copy too large",
+         [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << level << std::string(300 * 1024, '#'); },
+         false},
+        {"binary bytes", [&](const fs::path& p) { std::ofstream(p, std::ios::binary) << binary; }, false},
+        {"a folder at its name", [](const fs::path& p) { fs::create_directories(p / "x"); }, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        test::prepareSampleRun(dir.path(), kBoot);
+        if (HasFatalFailure())
+            return;
+        const fs::path folder = writePlayersLevel(dir.path(), "big.level", level);
+        const fs::path copy = folder / "big.level.recovered";
+        c.copy(copy);
+        Script s;
+        s.editFocusedLevel();
+        s.key(kRight);  // throw it away
+        s.key(kEnter);
+        s.line("exit");
+        const test::GameRun r =
+            test::play(dir.path(), s.s.str(), "QUENDRAX_DRAW=off XDG_DATA_HOME=" + (dir.path() / "xdg").string());
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readAll(folder / "big.level"), level);
+        EXPECT_EQ(frameOf(r.trace, "editor open .*/big.level"), frameOf(r.trace, "editor open .*")) << r.trace;
+        if (c.offered) {
+            EXPECT_EQ(
+                matches(r.trace, "editor recovery .*"),
+                (std::vector<std::string>{"editor recovery offered big.level.recovered", "editor recovery throw"}))
+                << r.trace;
+            EXPECT_FALSE(fs::exists(copy));
+            continue;
+        }
+        const std::vector<std::string> said = matches(r.trace, "editor recovery .*");
+        ASSERT_EQ(said.size(), 1u) << r.trace;
+        EXPECT_EQ(said[0].rfind("editor recovery refused " + copy.string(), 0), 0u) << said[0];
+        size_t lines = 0;
+        for (size_t at = r.err.find(copy.string()); at != std::string::npos; at = r.err.find(copy.string(), at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.err;
+        EXPECT_TRUE(fs::exists(copy)) << "left as it is";
+    }
 }
 
 }  // namespace

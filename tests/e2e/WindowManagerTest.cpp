@@ -347,4 +347,84 @@ TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
     }
 }
 
+// The window's close button in the level editor, with bricks painted and not saved: the game asks
+// Escape's question instead of ending, and a second close while it asks keeps asking; SIGTERM then
+// ends it by the signal, the changes kept as the new level's recovery copy. The trace's "test
+// follow off" lines (every 10 frames) mark the frames: the second close goes once a frame after
+// the question's has been traced, the signal once that close has been taken.
+TEST(WindowManager, TheWindowsCloseInTheEditorAsksAndASignalThenKeepsTheChanges)
+{
+    if (!test::onPath("Xvfb") || !test::onPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (deps/debian-packages.txt)";
+    test::Xvfb server("1366x768x24");
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb could not start here";
+    const std::string env = "DISPLAY=" + server.display();
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    std::ostringstream script;
+    script << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    int f = 420;
+    auto tap = [&](int tx, int ty, int after) {
+        script << f << " touch 1 " << tx << " " << ty << "\n" << f + 1 << " release 1 " << tx << " " << ty << "\n";
+        f += after;
+    };
+    tap(505, 973, 180);                 // the main menu's Custom levels
+    tap(40 + 125, 792 + 32 + 27, 100);  // the page's New level
+    for (int col = 9; col <= 15; ++col)
+        tap(col * 24 + 12, 130 + 6 * 24 + 12, 6);  // a row of red bricks
+    for (int mark = f; mark < f + 30000; mark += 10)
+        script << mark << " test follow off\n";
+    std::ofstream(dir.path() / "script.txt") << script.str();
+
+    base::ChildSpec spec = windowedGame(server.display(), dir.path());
+    spec.env.push_back("XDG_DATA_HOME=" + dir.file("xdg"));
+    int pid = -1, asked = -1, held = 0, heldBefore = -1;
+    unsigned long win = 0;
+    bool signalled = false;
+    spec.started = [&](int started) { pid = started; };
+    std::string trace;
+    const base::ChildResult game = base::runChild(spec, [&](const std::string& line) {
+        trace += line + "\n";
+        const int frame = std::atoi(line.c_str());
+        if (line.find("editor close held") != std::string::npos)
+            ++held;
+        if (line.find("test follow off") != std::string::npos && win == 0) {
+            win = placed(env).id;
+            if (win)
+                test::sendCloseRequest(x, Window(win));
+        } else if (line.find("editor asks leave") != std::string::npos && asked < 0) {
+            asked = frame;
+        } else if (asked >= 0 && heldBefore < 0 && frame > asked && line.find("test follow off") != std::string::npos) {
+            heldBefore = held;
+            test::sendCloseRequest(x, Window(win));
+        } else if (heldBefore >= 0 && held > heldBefore && !signalled && pid > 0) {
+            signalled = true;
+            kill(pid, SIGTERM);
+        }
+        return true;
+    });
+    XCloseDisplay(x);
+    const std::string err = test::readFile(dir.file("err.txt"));
+    ASSERT_NE(win, 0u) << "no window was seen\n" << err;
+    ASSERT_TRUE(signalled) << test::howItEnded(game) << "\n" << trace << err;
+    EXPECT_TRUE(test::endedBy(game, SIGTERM)) << test::howItEnded(game) << "\n" << err;
+    size_t questions = 0;
+    for (size_t at = trace.find("editor asks leave"); at != std::string::npos;
+         at = trace.find("editor asks leave", at + 1))
+        ++questions;
+    EXPECT_EQ(questions, 1u) << "asked once, and still asking at the second close\n" << trace;
+    EXPECT_NE(trace.find("editor recovery written new-level.recovered"), std::string::npos) << trace;
+    EXPECT_NE(test::lastLine(trace).find(" exit"), std::string::npos) << trace;
+    const std::string kept =
+        test::readFile((dir.path() / "xdg/quendrax/levels/my-levels/new-level.recovered").string());
+    EXPECT_NE(kept.find("\n" + std::string(9, '.') + std::string(7, 'A') + std::string(9, '.') + "\n"),
+              std::string::npos)
+        << kept;
+    EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is whole";
+}
+
 }  // namespace window_manager_e2e

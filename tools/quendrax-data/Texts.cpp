@@ -605,6 +605,12 @@ const std::map<int, const char*> kTexts = {
     {1393, "The game cannot play this level as it is. Save again to keep it anyway."},
     {1394, "Saved, but the game cannot play this level as it is."},
     {1395, "The last version the game can play is kept beside it as %s."},
+    // The level editor: changes not saved, kept when the game last ended, offered at the opening.
+    {1396,
+     "When the game last ended, your changes to this level were not saved. They were kept: keep them, or "
+     "throw them away?"},
+    {1397, "Keep them"},
+    {1398, "Throw away"},
     // The level editor: a level's file replaced or removed by another program, the palette's
     // bricks of more than one cell, a brick that would run into the racket's rows.
     {1430,

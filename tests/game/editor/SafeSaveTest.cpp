@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -147,18 +148,23 @@ TEST_F(SafeSave, ALevelThatIsALinkToAFileIsSavedThroughIt)
 // only look alike, stay.
 TEST_F(SafeSave, LeftoversOfKilledSavesAreRemoved)
 {
-    const char* names[] = {"a.level.saving-999999999", "b.level.saving-" /* no process */,
-                           "c.level.saving-12x",       "keep.level",
-                           "e.level.tmp-999999999",    "e.level.tmp",
-                           "notes.txt.tmp-999999999",  "f.level.tmp-9x"};
+    const char* names[] = {"a.level.saving-999999999",
+                           "b.level.saving-" /* no process */,
+                           "c.level.saving-12x",
+                           "keep.level",
+                           "e.level.tmp-999999999",
+                           "e.level.tmp",
+                           "notes.txt.tmp-999999999",
+                           "f.level.tmp-9x",
+                           "g.level.recovered.tmp-999999999"};
     for (const char* n : names)
         std::ofstream(dir / n) << "x";
     const std::string living = "d.level.saving-" + std::to_string(::getppid());
     const std::string livingTemporary = "d.level.tmp-" + std::to_string(::getppid());
     std::ofstream(dir / living) << "x";
     std::ofstream(dir / livingTemporary) << "x";
-    EXPECT_EQ(editor::RemoveLeftovers(dir.string()), 3);
-    for (const char* gone : {names[0], names[4], names[5]})
+    EXPECT_EQ(editor::RemoveLeftovers(dir.string()), 4);
+    for (const char* gone : {names[0], names[4], names[5], names[8]})
         EXPECT_FALSE(fs::exists(dir / gone)) << gone;
     for (const std::string& n : {std::string(names[1]), std::string(names[2]), std::string(names[3]),
                                  std::string(names[6]), std::string(names[7]), living, livingTemporary})
@@ -297,6 +303,48 @@ TEST_F(SafeSave, TheLastPlayableVersionIsKeptWhenAnUnplayableOneReplacesIt)
     ASSERT_TRUE(editor::KeepLastGood(f.string(), &error)) << "the older good copy is still there " << error;
     EXPECT_EQ(contents(copy), good) << "an unplayable file never takes its place";
     EXPECT_EQ(copy, f.string() + ".good");
+}
+
+// A recovery copy lies beside its level (a new level's in the set's folder, whose folder is made
+// when missing), replaces an older copy whole, and is never written through a link at its name:
+// the level a link leads to stays as it was. A folder at its name is refused.
+TEST_F(SafeSave, ARecoveryCopyIsWrittenBesideTheLevelAndNeverThroughALink)
+{
+    EXPECT_EQ(editor::RecoveryPath("/sets/mine", "kite.level"), "/sets/mine/kite.level.recovered");
+    EXPECT_EQ(editor::RecoveryPath("/sets/mine", ""), "/sets/mine/new-level.recovered");
+    const fs::path level = dir / "kite.level";
+    std::ofstream(level, std::ios::binary) << "the level\n";
+    const struct {
+        const char* why;
+        std::function<void(const fs::path&)> before;
+        bool kept;
+    } kCases[] = {
+        {"nothing there", [](const fs::path&) {}, true},
+        {"an older copy", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "older\n"; }, true},
+        {"a link to the level", [&](const fs::path& p) { fs::create_symlink(level, p); }, true},
+        {"a link leading nowhere", [&](const fs::path& p) { fs::create_symlink(dir / "gone", p); }, true},
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        const fs::path copy = editor::RecoveryPath(dir.string(), "kite.level");
+        fs::remove_all(copy);
+        c.before(copy);
+        std::string error;
+        EXPECT_EQ(editor::KeepRecovery(copy.string(), "changes\n", &error), c.kept) << error;
+        EXPECT_EQ(contents(level), "the level\n");
+        EXPECT_FALSE(fs::exists(dir / "gone"));
+        if (c.kept) {
+            EXPECT_FALSE(fs::is_symlink(copy));
+            EXPECT_EQ(contents(copy), "changes\n");
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    const std::string fresh = editor::RecoveryPath((dir / "new-set").string(), "");
+    std::string error;
+    ASSERT_TRUE(editor::KeepRecovery(fresh, "new\n", &error)) << error;
+    EXPECT_EQ(contents(fresh), "new\n");
 }
 
 }  // namespace
