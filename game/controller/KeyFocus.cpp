@@ -214,7 +214,7 @@ const Button* Opening(const std::vector<Button>& buttons)
     switch (G::s_stateCurrent) {
     case STATE_CONTROL_SETTING:
         if (keys_panel::IsOpen())
-            return FindSlot(buttons, keys_panel::kLayer, keys_panel::kDoneSlot);
+            return FindSlot(buttons, keys_panel::kLayer, keys_panel::FocusSlot());
         // The bricks are touch, tilt and tilt steering (slots 1-3).
         return FindSlot(buttons, 1, G::m_isGyroscope && CPhoneDevice::HasTiltSensor() ? 2 + G::m_nGyroscopeMode : 1);
     case STATE_LANGUAGE_SETTING: return FindSlot(buttons, 1, G::s_gameLanguage);
@@ -424,7 +424,7 @@ void Press()
 void keyfocus::Key(int sym, bool down)
 {
     using G = CAIGame;
-    if (level_editor::Key(sym, down) || customlevels::Key(sym, down))
+    if (level_editor::Key(sym, down) || customlevels::Key(sym, down) || keys_panel::Key(sym, down))
         return;
     if (G::s_stateCurrent == STATE_INGAME) {
         if (sym == platform::KEYCODE_ESCAPE)

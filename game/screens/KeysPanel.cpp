@@ -1,7 +1,8 @@
 // The Controls screen's keys and pad: a panel over the hub listing each action the player can
 // move (left, right, serve/fire, pause, back) with its two keys and its pad button. A cell pressed
 // waits for the next key or pad button, which takes that place (and leaves any other); Escape
-// while waiting keeps the old one. Reset puts back the defaults; Done (Escape) closes the panel.
+// while waiting keeps the old one. Reset puts back the defaults once the player says Yes to its
+// question (No, the focus's first answer, or Escape keeps them); Done (Escape) closes the panel.
 // The bindings live in the platform's settings file, saved at each change. Keys and buttons are
 // named as players know them, from the string tables; a key taken from another action says so.
 #include "game/screens/KeysPanel.h"
@@ -11,13 +12,16 @@
 #include "game/draw/FittedLabel.h"
 #include "game/draw/GameText.h"
 #include "game/draw/UiPalette.h"
+#include "game/screens/WrappedText.h"
 
 #include "base/KeyWords.h"
 #include "framework/AppPlaybook.h"
 #include "framework/DrawnText.h"
 #include "framework/GameKeys.h"
 #include "framework/ScreenGeometry.h"
+#include "framework/Trace.h"
 #include "framework/ViDuz.h"
+#include "platform/Input.h"
 
 #include <string>
 
@@ -27,16 +31,19 @@ namespace {
 
 constexpr int kActions = 5, kColumns = 3;
 constexpr int kCellSlot = 20, kResetSlot = kCellSlot + kActions * kColumns;
-static_assert(kDoneSlot == kResetSlot + 1);
+static_assert(kDoneSlot == kResetSlot + 1 && kNoSlot == kDoneSlot + 1);
+constexpr int kYesSlot = kNoSlot + 1;
 constexpr int kEscape = 27;  // SDL's key code of Escape
 constexpr int kActionText[kActions] = {683, 684, 685, 686, 687};
 constexpr int kTitle = 682, kReset = 688, kDone = 689, kPressKey = 690, kPressButton = 691, kKeysHead = 692,
               kPadHead = 693;
 
 constexpr int kTakenFromAnother = 1124;
+constexpr int kResetQuestion = 1399, kYesText = 206, kNoText = 207;
 
 bool s_open = false;
-int s_waiting = -1;  // the cell waiting for a key, or -1
+int s_waiting = -1;     // the cell waiting for a key, or -1
+bool s_asking = false;  // Reset's question is up: its Yes and No are the only buttons
 
 struct Box {
     int x, y, w, h;
@@ -52,6 +59,9 @@ Box Cell(int action, int column)
 
 Box ResetBox() { return {40, Screen_Height() - 110, 220, 80}; }
 Box DoneBox() { return {Screen_Width() - 260, Screen_Height() - 110, 240, 80}; }
+Box QuestionBox() { return {40, 380, Screen_Width() - 80, 260}; }
+Box YesBox() { return {70, 540, 220, 72}; }
+Box NoBox() { return {Screen_Width() - 290, 540, 220, 72}; }
 
 void Add(int slot, const Box& b)
 {
@@ -99,12 +109,56 @@ void Panel(const Box& b, unsigned fill)
     ViDuz::FillRect(b.x, b.y, b.w, b.h);
 }
 
+// The question opened or closed: the buttons under it go, and the focus starts again on the
+// screen's first (No, or Done).
+void Ask(bool asking)
+{
+    s_asking = asking;
+    CAIGame::Touch_RemoveAllObj();
+    keyfocus::FocusFirst();
+}
+
+void Answer(bool yes)
+{
+    Ask(false);
+    Trace("keys reset %s", yes ? "yes" : "no");
+    if (yes)
+        ResetBindings();
+    CAIGame::SND_PlaySFXSound(yes ? SND_MENU_CONFIRM : SND_MENU_BACK);
+}
+
 }  // namespace
+
+int FocusSlot() { return s_asking ? kNoSlot : kDoneSlot; }
+
+bool Key(int sym, bool down)
+{
+    if (!s_open || s_waiting >= 0 || !down)
+        return false;
+    if (s_asking && sym == platform::KEYCODE_ESCAPE) {
+        Answer(false);
+        return true;
+    }
+    // Down from the table's last row goes to Done, which changes nothing, never to Reset.
+    int x = 0, y = 0, w = 0, h = 0;
+    if (s_asking || sym != platform::KEYCODE_DOWN || !keyfocus::Region(x, y, w, h))
+        return false;
+    for (int c = 0; c < kColumns; ++c) {
+        const Box b = Cell(kActions - 1, c);
+        if (x == b.x && y == b.y && w == b.w && h == b.h) {
+            const Box done = DoneBox();
+            keyfocus::MoveTo(done.x, done.y, done.w, done.h);
+            return true;
+        }
+    }
+    return false;
+}
 
 void Open()
 {
     s_open = true;
     s_waiting = -1;
+    s_asking = false;
     CAIGame::Touch_RemoveAllObj();
     keyfocus::FocusFirst();  // on Done, not on the cell nearest the button that opened it
 }
@@ -117,6 +171,7 @@ void Close()
         StopBindingCapture();
     s_open = false;
     s_waiting = -1;
+    s_asking = false;
     CAIGame::Touch_RemoveAllObj();
     keyfocus::FocusFirst();
 }
@@ -151,21 +206,31 @@ bool Update()
         }
         return true;
     }
-    for (int a = 0; a < kActions; ++a)
-        for (int c = 0; c < kColumns; ++c)
-            Add(kCellSlot + a * kColumns + c, Cell(a, c));
-    Add(kResetSlot, ResetBox());
-    Add(kDoneSlot, DoneBox());
+    if (s_asking) {
+        // No first: the answer the focus starts on.
+        Add(kNoSlot, NoBox());
+        Add(kYesSlot, YesBox());
+    } else {
+        for (int a = 0; a < kActions; ++a)
+            for (int c = 0; c < kColumns; ++c)
+                Add(kCellSlot + a * kColumns + c, Cell(a, c));
+        Add(kResetSlot, ResetBox());
+        Add(kDoneSlot, DoneBox());
+    }
     if (!G::WasKeyReleased(GAME_KEY_CONFIRM) || !G::s_curObj)
         return true;
     G::ResetAKey(GAME_KEY_CONFIRM);
     const int slot = G::s_curObj->m_slot;
-    if (slot >= kCellSlot && slot < kResetSlot) {
+    if (s_asking) {
+        if (slot == kYesSlot || slot == kNoSlot)
+            Answer(slot == kYesSlot);
+    } else if (slot >= kCellSlot && slot < kResetSlot) {
         s_waiting = slot - kCellSlot;
         StartBindingCapture();
         G::SND_PlaySFXSound(SND_MENU_CONFIRM);
     } else if (slot == kResetSlot) {
-        ResetBindings();
+        Ask(true);
+        Trace("keys reset asks");
         G::SND_PlaySFXSound(SND_MENU_CONFIRM);
     } else if (slot == kDoneSlot) {
         G::SND_PlaySFXSound(SND_MENU_BACK);
@@ -205,6 +270,18 @@ void Paint()
     Say(game_text::Text(kDone), done.x + done.w / 2, done.y + done.h / 2);
     if (s_waiting >= 0)
         Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);
+    if (s_asking) {
+        ViDuz::SetColorRGBA(0xC0000000u);
+        ViDuz::FillRect(0, 0, W, H);
+        const Box q = QuestionBox();
+        Panel(q, 0xF0101830u);
+        if (const wchar_t* text = game_text::Text(kResetQuestion))
+            wrapped_text::DrawWrapped(CAIGame::_sprites[7], text, q.w - 48, q.x + 24, q.y + 24, 0);
+        for (const auto& [b, t] : {std::pair{YesBox(), kYesText}, std::pair{NoBox(), kNoText}}) {
+            Panel(b, ui_palette::kButton);
+            Fit(game_text::Text(t), b);
+        }
+    }
     G::PaintLinkNotice();
 }
 

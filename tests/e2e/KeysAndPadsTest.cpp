@@ -693,4 +693,85 @@ TEST_F(KeysAndPads, KeysPressedDuringASlideActNotOnTheScreenLeaving)
     EXPECT_EQ(test::countPrefix(all, "state ", back[1] + 1, 830), 0) << "still on Options\n" << r.trace;
 }
 
+// The keys panel: Down from the key table's last row lands on Done, whatever its column, never on
+// Reset. Reset asks first, its focus on No: No and Escape keep the keys bound, only Yes puts back
+// the standard ones.
+TEST_F(KeysAndPads, ResetAsksFirstAndDownFromTheTableLandsOnDone)
+{
+    if (HasFatalFailure())
+        return;
+    const test::Region kDone{340, 914, 240, 80}, kReset{40, 914, 220, 80}, kNo{310, 540, 220, 72};
+    const test::Region kLastRow[3] = {{232, 644, 100, 64}, {342, 644, 100, 64}, {452, 644, 110, 64}};
+    const std::string bound = "serve|K|Space|a\n";
+    const struct {
+        const char* why;
+        std::vector<const char*> answer;
+        const char* said;
+        bool kept;
+    } kCases[] = {
+        {"Enter on No", {"Return"}, "keys reset no", true},
+        {"Escape", {"Escape"}, "keys reset no", true},
+        {"Yes", {"Left", "Return"}, "keys reset yes", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::filesystem::remove_all(dir.path() / "data");
+        std::filesystem::create_directories(dir.path() / "data");
+        std::ofstream(dir.file("data/keys.cfg")) << bound;
+        std::string s;
+        for (int f = 60; f < 300; f += 40)
+            s += press(f, "Return");
+        int f = 340;
+        auto key = [&](const char* name, int wait = kMove) {
+            s += press(f, name);
+            f += wait;
+        };
+        key("Down");
+        key("Return", kScreenChange);  // Options
+        key("Return", kScreenChange);  // Controls
+        key("Down");
+        key("Return", kScreenChange);  // the keys panel, on Done
+        std::vector<std::pair<int, test::Region>> expected;
+        key("Up");  // the last row's pad button
+        expected.push_back({f - 1, kLastRow[2]});
+        for (int col = 2; col >= 0; --col) {
+            key("Down");
+            expected.push_back({f - 1, kDone});
+            key("Up");
+            for (int left = 2; left > col; --left)
+                key("Left");
+            expected.push_back({f - 1, kLastRow[col]});
+        }
+        key("Down");
+        expected.push_back({f - 1, kDone});
+        key("Left");
+        expected.push_back({f - 1, kReset});
+        key("Return", 40);
+        expected.push_back({f - 1, kNo});
+        for (const char* k : c.answer)
+            key(k, 40);
+        expected.push_back({f - 1, kDone});
+        s += std::to_string(f + 40) + " exit\n";
+        const test::GameRun r = test::play(dir.path(), test::inFrameOrder(s), kUndrawn);
+        ASSERT_FALSE(r.signalled) << r.err;
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<Event> all = test::events(r.trace);
+        for (const auto& [frame, want] : expected) {
+            const test::Region got = FocusAt(all, frame);
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.w == want.w && got.h == want.h)
+                << "frame " << frame << ": focus at " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+        }
+        std::vector<std::string> said;
+        for (const Event& e : all)
+            if (e.what.rfind("keys reset", 0) == 0)
+                said.push_back(e.what);
+        EXPECT_EQ(said, (std::vector<std::string>{"keys reset asks", c.said})) << r.trace;
+        const std::string keys = test::readFile(dir.file("data/keys.cfg"));
+        if (c.kept)
+            EXPECT_EQ(keys, bound);
+        else
+            EXPECT_NE(keys.find("serve|Return|Space|a"), std::string::npos) << keys;
+    }
+}
+
 }  // namespace keys_and_pads_e2e

@@ -48,7 +48,8 @@ const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "
 
 constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},
     kListBack{552, 992}, kInfo{56, 968}, kOptions{158, 968}, kShop{480, 800}, kCentre{320, 339}, kNo{410, 636},
-    kKeysButton{150, 964}, kKeysDone{500, 954}, kCustom{505, 973}, kEquip{320, 639};
+    kKeysButton{150, 964}, kKeysReset{150, 954}, kKeysNo{420, 576}, kKeysDone{500, 954}, kCustom{505, 973},
+    kEquip{320, 639};
 
 // The screens by state, as the table names them.
 const std::map<int, const char*> kScreens = {
@@ -87,6 +88,8 @@ std::string frontEndScript()
     step(kBack);
     step(kBrick2);      // controls
     step(kKeysButton);  // its keys and pad
+    step(kKeysReset);   // its question
+    step(kKeysNo);
     step(kKeysDone);
     step(kBack);
     step(kBrick3);  // sound
@@ -221,7 +224,8 @@ void prepare(const fs::path& dir, int language, bool level)
 
 // The Custom levels page from the main menu, then the level editor from its New level button:
 // saved empty (the refusal of a level with nothing to break), a brick placed, saved (its
-// message), playtested (its verdict), another placed and Back (the question before leaving).
+// message), playtested (its verdict), another placed and Back (the question before leaving);
+// left, and opened again by Edit: the recovery copy found beside it offered.
 std::string editorScript()
 {
     using level_editor::ButtonRect;
@@ -235,7 +239,10 @@ std::string editorScript()
     s << tap(920, at(ButtonRect(level_editor::kPlaytest))) << "930 test editor wait\n";
     s << tap(960, {300, 310}) << tap(990, at(ButtonRect(level_editor::kBack)));  // asks before leaving
     s << tap(1010, at(level_editor::kNoButton));
-    s << "1040 exit\n";
+    s << tap(1040, at(ButtonRect(level_editor::kBack))) << tap(1060, at(level_editor::kYesButton));
+    const level_editor::SRect edit = level_editor::kEditButton;
+    s << tap(1220, {edit.x + edit.w / 2, edit.y + 32 + edit.h / 2});
+    s << "1380 exit\n";
     return s.str();
 }
 
@@ -299,6 +306,13 @@ void checkLanguages(const std::vector<int>& languages)
             std::ofstream(dir / "xdg/quendrax/levels/first-steps/set.txt") << "title First steps\nauthor Ann\n";
             if (run == 5)
                 writeFaults(dir);
+            // A recovery copy beside the level the editor run saves, in whichever set it lands.
+            if (run == 2)
+                for (const char* set : {"first-steps", "my-levels"}) {
+                    fs::create_directories(dir / "xdg/quendrax/levels" / set);
+                    std::ofstream(dir / "xdg/quendrax/levels" / set / "level-1.level.recovered")
+                        << test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+                }
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             const std::string script = run == 0   ? frontEndScript()
                                        : run == 1 ? levelScript()
@@ -377,7 +391,8 @@ void checkLanguages(const std::vector<int>& languages)
                 << "the page never drew " << file;
         // The editor's messages were shown: its refusal, its save and its playtest, its question
         // and the fault of a file it could not read.
-        for (const std::string event : {"warning refused", "saved ", "playtest ", "asks leave", "read-only "})
+        for (const std::string event :
+             {"warning refused", "saved ", "playtest ", "asks leave", "read-only ", "recovery offered "})
             EXPECT_TRUE(std::any_of(w.editor.begin(), w.editor.end(),
                                     [&](const std::string& line) { return line.rfind(event, 0) == 0; }))
                 << "the editor never traced " << event;

@@ -465,6 +465,7 @@ const std::map<int, const char*> kTexts = {
     {687, "Back"},
     {688, "Reset"},
     {689, "Done"},
+    {1399, "Put back the standard keys and pad buttons for every action?"},
     {690, "Press a key (Escape keeps the old one)"},
     {691, "Press a pad button (Escape keeps the old one)"},
     {692, "Keys"},
