@@ -249,6 +249,19 @@ void Paint()
     ViDuz::SetColorRGBA(0xE0101830u);
     ViDuz::FillRect(0, 0, W, H);
     Say(game_text::Text(kTitle), W / 2, 200);
+    if (s_asking) {
+        // The question alone under the title: the table's words would show through its panel.
+        const Box q = QuestionBox();
+        Panel(q, 0xF0101830u);
+        if (const wchar_t* text = game_text::Text(kResetQuestion))
+            wrapped_text::DrawWrapped(CAIGame::_sprites[7], text, q.w - 48, q.x + 24, q.y + 24, 0);
+        for (const auto& [b, t] : {std::pair{YesBox(), kYesText}, std::pair{NoBox(), kNoText}}) {
+            Panel(b, ui_palette::kButton);
+            Fit(game_text::Text(t), b);
+        }
+        G::PaintLinkNotice();
+        return;
+    }
     Say(game_text::Text(kKeysHead), 342, 270);
     Say(game_text::Text(kPadHead), 507, 270);
     for (int a = 0; a < kActions; ++a) {
@@ -270,18 +283,6 @@ void Paint()
     Say(game_text::Text(kDone), done.x + done.w / 2, done.y + done.h / 2);
     if (s_waiting >= 0)
         Say(game_text::Text(s_waiting % kColumns == 2 ? kPressButton : kPressKey), W / 2, 760);
-    if (s_asking) {
-        ViDuz::SetColorRGBA(0xC0000000u);
-        ViDuz::FillRect(0, 0, W, H);
-        const Box q = QuestionBox();
-        Panel(q, 0xF0101830u);
-        if (const wchar_t* text = game_text::Text(kResetQuestion))
-            wrapped_text::DrawWrapped(CAIGame::_sprites[7], text, q.w - 48, q.x + 24, q.y + 24, 0);
-        for (const auto& [b, t] : {std::pair{YesBox(), kYesText}, std::pair{NoBox(), kNoText}}) {
-            Panel(b, ui_palette::kButton);
-            Fit(game_text::Text(t), b);
-        }
-    }
     G::PaintLinkNotice();
 }
 
