@@ -347,6 +347,28 @@ TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
     }
 }
 
+// From the start into the level editor on a new level, a row of red bricks painted and not saved,
+// then a "test follow off" line every 10 frames.
+std::string editorScript()
+{
+    std::ostringstream script;
+    script << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    int f = 420;
+    auto tap = [&](int tx, int ty, int after) {
+        script << f << " touch 1 " << tx << " " << ty << "\n" << f + 1 << " release 1 " << tx << " " << ty << "\n";
+        f += after;
+    };
+    tap(505, 973, 180);                 // the main menu's Custom levels
+    tap(40 + 125, 792 + 32 + 27, 100);  // the page's New level
+    for (int col = 9; col <= 15; ++col)
+        tap(col * 24 + 12, 130 + 6 * 24 + 12, 6);  // a row of red bricks
+    for (int mark = f; mark < f + 30000; mark += 10)
+        script << mark << " test follow off\n";
+    return script.str();
+}
+
+const char* const kRedRow = "\n.........AAAAAAA.........\n";
+
 // The window's close button in the level editor, with bricks painted and not saved: the game asks
 // Escape's question instead of ending, and a second close while it asks keeps asking; SIGTERM then
 // ends it by the signal, the changes kept as the new level's recovery copy. The trace's "test
@@ -365,20 +387,7 @@ TEST(WindowManager, TheWindowsCloseInTheEditorAsksAndASignalThenKeepsTheChanges)
     test::TempDir dir;
     test::copySampleApp(dir.path());
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    std::ostringstream script;
-    script << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
-    int f = 420;
-    auto tap = [&](int tx, int ty, int after) {
-        script << f << " touch 1 " << tx << " " << ty << "\n" << f + 1 << " release 1 " << tx << " " << ty << "\n";
-        f += after;
-    };
-    tap(505, 973, 180);                 // the main menu's Custom levels
-    tap(40 + 125, 792 + 32 + 27, 100);  // the page's New level
-    for (int col = 9; col <= 15; ++col)
-        tap(col * 24 + 12, 130 + 6 * 24 + 12, 6);  // a row of red bricks
-    for (int mark = f; mark < f + 30000; mark += 10)
-        script << mark << " test follow off\n";
-    std::ofstream(dir.path() / "script.txt") << script.str();
+    std::ofstream(dir.path() / "script.txt") << editorScript();
 
     base::ChildSpec spec = windowedGame(server.display(), dir.path());
     spec.env.push_back("XDG_DATA_HOME=" + dir.file("xdg"));
@@ -421,10 +430,48 @@ TEST(WindowManager, TheWindowsCloseInTheEditorAsksAndASignalThenKeepsTheChanges)
     EXPECT_NE(test::lastLine(trace).find(" exit"), std::string::npos) << trace;
     const std::string kept =
         test::readFile((dir.path() / "xdg/quendrax/levels/my-levels/new-level.recovered").string());
-    EXPECT_NE(kept.find("\n" + std::string(9, '.') + std::string(7, 'A') + std::string(9, '.') + "\n"),
-              std::string::npos)
-        << kept;
+    EXPECT_NE(kept.find(kRedRow), std::string::npos) << kept;
     EXPECT_EQ(test::readFile((dir.path() / "data/wzt5.sav").string()).size(), 2000u) << "the save is whole";
+}
+
+// The X connection killed under the level editor, bricks painted and not saved: nobody can be
+// asked, so the game ends with status 1 as a lost window does, the changes kept as the recovery
+// copy.
+TEST(WindowManager, AConnectionKilledUnderTheEditorKeepsTheChanges)
+{
+    if (!test::onPath("Xvfb") || !test::onPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (deps/debian-packages.txt)";
+    test::Xvfb server("1366x768x24");
+    if (server.display().empty())
+        GTEST_SKIP() << "Xvfb could not start here";
+    const std::string env = "DISPLAY=" + server.display();
+    Display* x = XOpenDisplay(server.display().c_str());
+    ASSERT_NE(x, nullptr);
+    test::TempDir dir;
+    test::copySampleApp(dir.path());
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    std::ofstream(dir.path() / "script.txt") << editorScript();
+    base::ChildSpec spec = windowedGame(server.display(), dir.path());
+    spec.env.push_back("XDG_DATA_HOME=" + dir.file("xdg"));
+    unsigned long win = 0;
+    std::string trace;
+    const base::ChildResult game = base::runChild(spec, [&](const std::string& line) {
+        trace += line + "\n";
+        if (win == 0 && line.find("test follow off") != std::string::npos && (win = placed(env).id) != 0) {
+            XKillClient(x, XID(win));
+            XSync(x, False);
+        }
+        return true;
+    });
+    XCloseDisplay(x);
+    const std::string err = test::readFile(dir.file("err.txt"));
+    ASSERT_NE(win, 0u) << "no window was seen\n" << err;
+    EXPECT_TRUE(endedWell(game, 1)) << test::howItEnded(game) << "\n" << err;
+    EXPECT_EQ(trace.find("editor asks leave"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("editor recovery written new-level.recovered"), std::string::npos) << trace;
+    const std::string kept =
+        test::readFile((dir.path() / "xdg/quendrax/levels/my-levels/new-level.recovered").string());
+    EXPECT_NE(kept.find(kRedRow), std::string::npos) << kept;
 }
 
 }  // namespace window_manager_e2e
