@@ -130,6 +130,16 @@ void startTerminalLanguage(const std::string& exe)
     bind_textdomain_codeset(kDomain, "UTF-8");
 }
 
+void setTerminalLanguage(const std::string& language)
+{
+    setenv("LANGUAGE", language.c_str(), 1);
+    // gettext reads LANGUAGE under any locale but C, and takes a new list once the locale is set
+    // again.
+    const char* now = std::setlocale(LC_MESSAGES, nullptr);
+    const std::string locale = now ? now : "C";
+    std::setlocale(LC_MESSAGES, locale == "C" || locale == "POSIX" ? "C.UTF-8" : locale.c_str());
+}
+
 std::string systemReason(int error) { return g_reasons ? strerror_l(error, g_reasons) : std::strerror(error); }
 
 std::string tr(const char* english) { return lookUp("terminal", english); }

@@ -22,6 +22,11 @@ namespace base {
 // first thing in main, before any thread: it may set LANGUAGE.
 void startTerminalLanguage(const std::string& exe);
 
+// The terminal's lines in `language` from now on, whatever the environment asks: a catalogue's
+// name ("fr", "pt_BR"), or "en" for the English. For a line the game itself would show in its
+// own language (the one its save chose). Before any thread, as startTerminalLanguage.
+void setTerminalLanguage(const std::string& language);
+
 // The catalogue's folder for a program at `exe`.
 std::string terminalLocaleFolder(const std::string& exe);
 

@@ -169,4 +169,16 @@ std::vector<std::wstring> WrapDrawn(const std::wstring& text, int room,
     return lines;
 }
 
+std::wstring CutDrawn(std::wstring text, int room, const std::function<int(const std::wstring&)>& width,
+                      const std::wstring& mark)
+{
+    if (width(text) <= room)
+        return text;
+    while (!text.empty() && width(text + mark) > room)
+        text.pop_back();
+    while (!text.empty() && text.back() == L' ')
+        text.pop_back();  // the mark follows the last word
+    return text + mark;
+}
+
 }  // namespace line_break

@@ -39,4 +39,9 @@ std::vector<Range> Wrap(const std::u32string& chars, int room, const std::functi
 std::vector<std::wstring> WrapDrawn(const std::wstring& text, int room,
                                     const std::function<int(const std::wstring&)>& width);
 
+// `text` as drawn (WrapDrawn's units), whole when `width` says it fits `room`, else cut short
+// with `mark` (a drawn ellipsis) after it so that both fit.
+std::wstring CutDrawn(std::wstring text, int room, const std::function<int(const std::wstring&)>& width,
+                      const std::wstring& mark);
+
 }  // namespace line_break

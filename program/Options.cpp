@@ -61,17 +61,15 @@ std::string* valueOf(Options& o, std::string_view arg)
 Options parseOptions(int argc, const char* const* argv)
 {
     Options o;
+    // --help and --version end the program, and the first of them speaks; what follows is still
+    // read, so that a word too many is refused as a wrong option is.
+    std::string answer;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == "--help" || arg == "-h") {
-            o.message = base::tr(kUsage);
-            return o;
-        }
-        if (arg == "--version") {
-            o.message = std::string("quendrax ") + QUENDRAX_VERSION + "\n";
-            return o;
-        }
-        if (arg == "--verbose") {
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            if (answer.empty())
+                answer = arg == "--version" ? std::string("quendrax ") + QUENDRAX_VERSION + "\n" : base::tr(kUsage);
+        } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--fullscreen" || arg == "--windowed") {
             o.fullscreen = arg == "--fullscreen" ? 1 : 0;
@@ -88,6 +86,10 @@ Options parseOptions(int argc, const char* const* argv)
         } else {
             return fail(base::tr("unknown option '{1}'", {arg}));
         }
+    }
+    if (!answer.empty()) {
+        o = Options{};
+        o.message = answer;
     }
     return o;
 }

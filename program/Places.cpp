@@ -301,6 +301,8 @@ std::string xdgFolder(const std::string& variable, const std::string& home, cons
     return slashed(fs::path(home) / fallback / "quendrax");
 }
 
+std::string saveFilePath(const Places& places) { return places.save + kSaveName; }
+
 Places findPlaces(const PlaceInputs& in)
 {
     Places p;

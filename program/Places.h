@@ -43,7 +43,8 @@ struct PlaceInputs {
 // else empty: the XDG rule for each of the three folders.
 std::string xdgFolder(const std::string& variable, const std::string& home, const char* fallback);
 
-Places findPlaces(const PlaceInputs& in);  // chooses; touches nothing
+Places findPlaces(const PlaceInputs& in);        // chooses; touches nothing
+std::string saveFilePath(const Places& places);  // the save file in places.save
 // Makes the folders and moves older files to them; false (with a line) when the save folder
 // cannot be made. The config and cache folders may stay unmade: the game then runs without them.
 bool preparePlaces(const Places& places, const std::string& cwd);

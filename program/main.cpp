@@ -7,6 +7,7 @@
 #include "framework/ZyGame.h"
 #include "game/autoplayer/Playtest.h"
 #include "game/controller/CGameLink.h"
+#include "game/controller/SaveRecord.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
 #include "program/DataCheck.h"
@@ -21,6 +22,7 @@
 #include "platform/Pcm.h"
 #include "platform/QuitSignals.h"
 #include "platform/ShaderCache.h"
+#include "base/SmallFile.h"
 #include "base/TerminalText.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
@@ -50,6 +52,18 @@ std::string ownPath()
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+// The terminal speaks the language the save chose, as the screen would; without a save it keeps
+// the environment's, which a first start takes too.
+void speakTheGamesLanguage(const Places& places)
+{
+    static const char* const kCatalogues[] = {"en", "fr", "de", "it", "es", "zh_CN", "ja", "ko", "pt_BR"};
+    std::string record;
+    if (!base::readSmallFile(saveFilePath(places), kSaveRecordSize, record))
+        return;
+    const int language = SaveRecordLanguage(reinterpret_cast<const unsigned char*>(record.data()), record.size());
+    if (language >= 0)
+        base::setTerminalLanguage(kCatalogues[language]);
 }
 }  // namespace
 
@@ -87,7 +101,8 @@ int main(int argc, char** argv)
     if (!options.play.empty()) {
         leveltext::Error error;
         if (!playerlevel::Open(absolute(options.play, cwd), error, STATE_MAIN, true)) {
-            std::fprintf(stderr, "quendrax: %s\n", error.Text().c_str());
+            speakTheGamesLanguage(places);
+            std::fprintf(stderr, "quendrax: %s\n", levelsets::TerminalLine(error).c_str());
             return 1;
         }
         playerlevel::SetPendingStart(true);

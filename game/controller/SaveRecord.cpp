@@ -228,3 +228,14 @@ SSaveProgress SaveRecordProgress(const unsigned char* bytes, size_t size)
     p.money = std::max(longAt(kEarned), longAt(o::kMoney));
     return p;
 }
+
+int SaveRecordLanguage(const unsigned char* bytes, size_t size)
+{
+    if (size != size_t(kSaveRecordSize) || bytes[save_offset::kVersion] != kSaveVersion)
+        return -1;
+    const ESaveSeal seal = CheckSaveSeal(bytes);
+    if (seal == ESaveSeal::Broken || (seal == ESaveSeal::Unsealed && SaveRecordOutOfRange(bytes)))
+        return -1;
+    const int language = bytes[save_offset::kLanguage];
+    return language > 8 ? 0 : language;
+}

@@ -84,6 +84,10 @@ ESaveSeal CheckSaveSeal(const unsigned char* record);  // Broken: a tag or check
 // Null when every field holds a value the game writes, else the first field that does not.
 const char* SaveRecordOutOfRange(const unsigned char* record);
 
+// The language a record's player plays in (0-8), as the game reads it back; -1 unless `bytes`
+// are a whole record of this version that the game would read.
+int SaveRecordLanguage(const unsigned char* bytes, size_t size);
+
 // What a record's player has won, read from its bytes as they stand (a damaged or cut record
 // too: missing bytes count as 0). The level being played is no measure: replaying an earlier level
 // moves it back. Compared field by field, levels won first; a fresh game's record holds none.

@@ -3,6 +3,7 @@
 // scene's background record (its set is the location) are the document's own; any other record
 // and layer is kept as the file had it, so editing a level loses none of its machinery.
 #include "game/editor/LevelDoc.h"
+#include "game/level/Story.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,9 +47,6 @@ int ringTile()
 }
 
 int clampTo(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
-
-// Frost Peaks draws its own scene from set 0.
-int backgroundSet(int location) { return location == 3 ? 0 : location; }
 
 // The purpose line must stay one line of printable text, read back as it was written: the
 // comment's own '#' and blanks before it are not its text, and a cut never splits a character.
@@ -365,7 +363,7 @@ std::string CLevelDoc::Write() const
     }
     leveltext::Record background;
     background.code = kBackgroundCode;
-    background.values = {backgroundSet(s.settings.location), 0};
+    background.values = {story::SceneSet(s.settings.location), 0};
     d.records.push_back(background);
     return leveltext::Write(d);
 }

@@ -43,6 +43,7 @@ bool readSmall(const std::string& path, std::string& out, size_t most, leveltext
     why = failure.kind == base::ReadFailure::TooLarge
               ? leveltext::Fault(path, 0, 0, leveltext::kFileTooLarge, {std::to_string(most / 1024)})
           : failure.kind == base::ReadFailure::Unreadable ? leveltext::Fault(path, 0, 0, leveltext::kCannotRead)
+          : failure.kind == base::ReadFailure::Missing    ? leveltext::Fault(path, 0, 0, leveltext::kIsMissing)
                                                           : leveltext::Fault(path, 0, 0, leveltext::kNoFile);
     return false;
 }
@@ -203,6 +204,17 @@ bool ParseSetFile(std::string_view text, const std::string& file, SetInfo& info,
 bool ReadLevelText(const std::string& path, std::string& text, leveltext::Error& error)
 {
     return readSmall(path, text, kMaxFileBytes, error);
+}
+
+std::string TerminalLine(const leveltext::Error& fault)
+{
+    const auto& texts = leveltext::FaultTexts();
+    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.id == fault.text; });
+    if (it == texts.end())
+        return fault.Text();
+    leveltext::Error said = fault;
+    said.message = leveltext::Fill(base::gameText(it->id, it->english), fault.args);
+    return said.Text();
 }
 
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error, leveltext::Document* doc)

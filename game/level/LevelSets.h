@@ -87,6 +87,10 @@ bool ReadLevelText(const std::string& path, std::string& text, leveltext::Error&
 bool LoadLevel(const std::string& path, std::vector<uint8_t>& bytes, leveltext::Error& error,
                leveltext::Document* doc = nullptr);
 
+// A fault of reading or compiling a player's file as the terminal says it: a text of the string
+// table's in the terminal's language (base/TerminalText.h), a line of the system's as it came.
+std::string TerminalLine(const leveltext::Error& fault);
+
 // A player's text as the game shows it: UTF-8 kept, a broken sequence and a control each one
 // replacement mark (U+FFFD), at most `most` characters. A character the language's font lacks
 // is left for the drawing to mark.

@@ -1455,7 +1455,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         const auto zone = std::find_if(triggers.begin(), triggers.end(), [](const Trigger& t) { return t.zone(); });
         if (zone == triggers.end() && plainEnemy)
             return failAt(plainEnemy->line, columnOf(*plainEnemy, "kind"), kNoBoss,
-                          {num(plainEnemy->id), num(u16(field(*plainEnemy, 1)))});
+                          {num(plainEnemy->id), num(field(*plainEnemy, 1))});
         if (zone == triggers.end())
             return fail(after, kNeverEnds);
         // A step switching off again what its event has just switched on, were it not there.

@@ -6,6 +6,8 @@
 #include "game/level/Story.h"
 #include "platform/EventHub.h"
 
+#include <algorithm>
+
 namespace playerlevel {
 
 namespace {
@@ -48,8 +50,18 @@ bool Open(const std::string& path, leveltext::Error& error, int returnState, boo
     s.exitAfter = exitAfter;
     s.path = path;
     s.title = levelsets::Title(path);
+    s.location = doc.location >= 0 ? doc.location : locationOf(bytes);
+    // A level that names no scene is played on its location's, as the editor shows it.
+    constexpr int kBackgroundCode = 14;
+    if (std::none_of(doc.records.begin(), doc.records.end(),
+                     [](const leveltext::Record& r) { return r.code == kBackgroundCode; })) {
+        leveltext::Record scene;
+        scene.code = kBackgroundCode;
+        scene.values = {story::SceneSet(s.location), 0};
+        doc.records.push_back(scene);
+        bytes = leveltext::Build(doc);
+    }
     s.bytes = std::move(bytes);
-    s.location = doc.location >= 0 ? doc.location : locationOf(s.bytes);
     s.clock = doc.clock;
     s.music = doc.music;
     s.returnState = returnState;

@@ -9,4 +9,7 @@ constexpr int kLevels = kLocations * kLevelsPerLocation;
 
 constexpr int FirstLevel(int location) { return location * kLevelsPerLocation; }
 
+// The background set a location's scene is drawn from: Frost Peaks draws its own from set 0.
+constexpr int SceneSet(int location) { return location == 3 ? 0 : location; }
+
 }  // namespace story

@@ -7,6 +7,7 @@
 // never stops the page. Reached from the main menu.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/draw/GameText.h"
 #include "game/draw/UiPalette.h"
 #include "game/draw/LayoutPaint.h"
+#include "game/editor/SafeSave.h"
 #include "game/level/LevelSets.h"
 #include "game/level/PlayerLevel.h"
 #include "game/screens/CustomLevels.h"
@@ -106,14 +108,22 @@ const levelsets::Set* Shown() { return s_page >= 0 && s_page < int(s_sets.size()
 constexpr int kRowW = 560, kFaultW = 528;
 int RowLeft() { return Screen_Width() / 2 - kRowW / 2; }
 
+// A row's name from its left, its score or "not played" to its right, kept apart.
+constexpr int kTitleX = 18, kRightX = 16, kColumnGap = 16;
+
+std::function<int(const std::wstring&)> Measure(CAISprite* font)
+{
+    return [font](const std::wstring& line) {
+        std::wstring copy = line;
+        return font->GetStringWidth(copy.data());
+    };
+}
+
 // A text in lines of at most `width` pixels, as many as it needs, broken where the language
 // lets a line end (line_break), anywhere in a word too long for a line (a path).
 std::vector<std::wstring> WrapLines(CAISprite* font, const std::wstring& text, int width)
 {
-    return line_break::WrapDrawn(text, width, [font](const std::wstring& line) {
-        std::wstring copy = line;
-        return font->GetStringWidth(copy.data());
-    });
+    return line_break::WrapDrawn(text, width, Measure(font));
 }
 
 // Of a text's `total` lines, the first of the `shown` its place holds: all of them move past in
@@ -188,7 +198,6 @@ const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
         return t;
     t = {};
     t.built = true;
-    t.title = Wide(level.title);
     if (level.checked && level.ok) {
         const auto it = s_scores.find(levelsets::ScoreKey(level.path));
         const int best = it == s_scores.end() ? 0 : it->second;
@@ -196,6 +205,10 @@ const SRowText& RowText(CAISprite* font, const levelsets::Set& set, int index)
     } else if (level.checked) {
         t.faultLines = WrapLines(font, customlevels::FaultShown(set, level.fault), kFaultW);
     }
+    // A name too long for its place ends in an ellipsis before the score.
+    const int right = t.right.empty() ? 0 : Measure(font)(t.right) + kColumnGap;
+    t.title = line_break::CutDrawn(Wide(level.title), kRowW - kTitleX - kRightX - right, Measure(font),
+                                   game_text::Drawable(L"\u2026"));
     return t;
 }
 
@@ -471,18 +484,18 @@ void PaintRow(CAISprite* font, const levelsets::Set& set, const SListRow& row)
         ViDuz::SetColorRGBA(ui_palette::kYellow);
         ViDuz::FillRect(left, lh + y + 3, 6, h - 6);
     }
-    font->DrawString(Scratch(text.title), left + 18, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);
+    font->DrawString(Scratch(text.title), left + kTitleX, lh + y + kRowH / 2, 6, broken ? COLOR_RED : COLOR_NONE);
     if (!level.checked)
         return;
     if (level.ok) {
-        font->DrawString(Scratch(text.right), left + kRowW - 16, lh + y + kRowH / 2, 10, COLOR_SAND);
+        font->DrawString(Scratch(text.right), left + kRowW - kRightX, lh + y + kRowH / 2, 10, COLOR_SAND);
         return;
     }
     // The fault under the level's name, from its file, line and column on, in the row's width.
     const size_t total = text.faultLines.size(), shown = FaultLinesShown(set, row.index);
     const size_t first = FirstLineShown(total, shown);
     for (size_t i = first; i < total && i < first + shown; ++i) {
-        font->DrawString(Scratch(text.faultLines[i]), left + 18, lh + y + kRowH + 4 + int(i - first) * kNoteH, 6,
+        font->DrawString(Scratch(text.faultLines[i]), left + kTitleX, lh + y + kRowH + 4 + int(i - first) * kNoteH, 6,
                          COLOR_RED);
         // The probe hears of each line drawn, so that a run can tell the whole fault was shown.
         if (text_fit::On()) {
@@ -619,6 +632,10 @@ void CAIGame::game_handleMessage_STATE_CUSTOM_LEVELS(int kind)
         // Listed now, compiled a few a frame (the trace names each level and fault as it is).
         s_listFault.clear();
         s_sets = levelsets::List(false, &s_listFault, &s_setsFound);
+        // What saves killed before their end left in a set goes, as when the editor opens it.
+        for (const levelsets::Set& set : s_sets)
+            if (const int removed = editor::RemoveLeftovers(set.path))
+                Trace("custom leftovers %s %d", set.path.c_str(), removed);
         s_tracedLines.clear();
         s_compiled.assign(s_sets.size(), 0);
         // Read once a visit: a score is recorded only by a level played from here, which comes

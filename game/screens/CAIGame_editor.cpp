@@ -103,6 +103,15 @@ void SayNote(const leveltext::Error& note, int text = 0)
     Editor().marked = false;
 }
 
+// A fault of the text about to be saved: its line is not yet one of the file on disk, so the
+// fault alone is said.
+leveltext::Error Plainly(leveltext::Error fault)
+{
+    fault.file.clear();
+    fault.line = fault.column = 0;
+    return fault;
+}
+
 // A file's name as the player knows it, without its folder.
 std::string baseName(const std::string& path)
 {
@@ -175,6 +184,9 @@ void paintBrick(int col, int row, bool first)
     const editor::EBrickFault why = d.FitOf(col, row, tile);
     if (why == editor::EBrickFault::None) {
         d.Place(col, row, tile);
+        // A refusal's panel spoke of an earlier brick: one laid fine ends it.
+        if (e.marked && (e.note.text == kBrickOffField || e.note.text == kBrickInRacketRows))
+            e.messageMs = 0, e.marked = false;
         return;
     }
     if (!first)
@@ -321,7 +333,7 @@ bool save()
         else if (!compiles && !anythingToBreak(e.doc))
             say(kNoBreakable);
         else if (!compiles)
-            SayNote(error, kCannotPlay);
+            SayNote(Plainly(error), kCannotPlay);
         else
             say(kNeverWon);
         ::Trace("editor warning %s", compiles ? "never-won" : "refused");

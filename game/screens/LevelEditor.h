@@ -53,8 +53,11 @@ constexpr SRect ButtonRect(int button)
 {
     if (button < kSave)
         return {4 + button * 99, 4, 94, 36};
+    // The location's name takes room from the clock's few digits, so that it stays legible;
+    // each button keeps the one of the first row above it.
+    constexpr int kSecondRow[][2] = {{4, 88}, {97, 88}, {190, 86}, {281, 134}, {420, 54}, {479, 117}};
     if (button < kPurpose)
-        return {4 + (button - kSave) * 99, 44, 94, 36};
+        return {kSecondRow[button - kSave][0], 44, kSecondRow[button - kSave][1], 36};
     if (button == kPurpose)
         return {4, 103, 592, 25};
     if (button == kGroup)

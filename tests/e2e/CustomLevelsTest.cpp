@@ -5,7 +5,8 @@
 // levels (each fault named, none stopping the game), the kite played from it and its best score
 // kept and shown when the page comes back; the keys' focus on the page, coming back to the level
 // played; a long fault drawn whole in French, Japanese and Korean with the sets left out said;
-// one flick, one page.
+// one flick, one page; --play's refusal in the game's language; a long name cut before its
+// score; a level naming only its location played on that location's scene.
 
 #include "game/controller/SaveRecord.h"
 #include "tests/e2e/GameRun.h"
@@ -24,6 +25,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -91,8 +94,88 @@ TEST(CustomLevels, ADamagedFileIsRefusedByPlayWithItsFileLineAndColumn)
     EXPECT_EQ(r.trace, "") << "nothing opens";
 }
 
+TEST(CustomLevels, DrawnALevelNamingOnlyItsLocationIsPlayedOnItsScene)
+{
+    // The kite names its scene with a background record; written with `location 0` alone it is
+    // drawn on the same scene, as the editor shows it, not on the bare field.
+    std::string located = kite();
+    located.erase(located.find("background-element set=0\n"), 26);
+    located.insert(located.find("size 25 34"), "location 0\n");
+    std::string why;
+    const std::string root = test::sampleDataRoot(&why);
+    ASSERT_FALSE(root.empty()) << why;
+    std::map<std::string, test::Shot> shots;
+    for (const auto& [name, text] : {std::pair{"named", kite()}, std::pair{"located", located}}) {
+        test::TempDir dir;
+        const std::string level = dir.write("kite.level", text);
+        const fs::path shot = dir.path() / (std::string("location-0-") + name + ".png");
+        const test::GameRun r =
+            test::play(dir.path(), "1 test autoplay casual 2\n1300 shot " + shot.string() + "\n1301 exit\n",
+                       "XDG_DATA_HOME=" + test::quoted(dir.path().string()),
+                       "--data " + test::quoted(root + "/app/native/data") + " --play " + test::quoted(level));
+        ASSERT_EQ(r.status, 0) << r.err;
+        shots.emplace(name, test::Shot(test::readFile(shot.string())));
+        ASSERT_TRUE(shots.at(name).valid());
+        if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
+            fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
+    }
+    // The scene's sky above the kite, its hills at the sides and the ground by the racket.
+    for (const test::Region r : {test::Region{40, 110, 520, 60}, test::Region{0, 300, 40, 400},
+                                 test::Region{560, 300, 40, 400}, test::Region{40, 700, 520, 100}}) {
+        const test::Rgb want = shots.at("named").mean(r), got = shots.at("located").mean(r);
+        SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+        EXPECT_NEAR(got.r, want.r, 12);
+        EXPECT_NEAR(got.g, want.g, 12);
+        EXPECT_NEAR(got.b, want.b, 12);
+    }
+}
+
+// The refusal in the game's language: the one its save chose, else the environment's; a file
+// that is not there is said to be missing.
+TEST(CustomLevels, PlaySaysItsRefusalInTheGamesLanguage)
+{
+    const struct {
+        const char* why;
+        const char* env;
+        int saved;  // the save's language, -1 for no save
+        bool missing;
+        const char* says;
+    } cases[] = {
+        {"the environment's, without a save", "LANG=C.UTF-8 LANGUAGE=fr", -1, false,
+         ":5:10: type de brique inconnu 'strong-rad'"},
+        {"the save's over the environment's", "LANG=C.UTF-8 LANGUAGE=fr", 2, false,
+         ":5:10: unbekannte Steinart 'strong-rad'"},
+        {"English chosen in the save", "LANG=C.UTF-8 LANGUAGE=fr", 0, false, ":5:10: unknown brick kind 'strong-rad'"},
+        {"the save's under the C locale", "LANG=C", 1, false, ":5:10: type de brique inconnu 'strong-rad'"},
+        {"a file that is not there", "LANG=C", -1, true, ": is missing\n"},
+        {"a file that is not there, in the save's language", "LANG=C", 2, true, ": fehlt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        test::TempDir dir;
+        std::string text = kite();
+        text.replace(text.find("legend C strong-red"), 19, "legend C strong-rad");
+        const std::string level = c.missing ? (dir.path() / "none.level").string() : dir.write("damaged.level", text);
+        if (c.saved >= 0) {
+            SSaveFields fields;
+            fields.language = uint8_t(c.saved);
+            std::string record(size_t(kSaveRecordSize), '\0');
+            auto* bytes = reinterpret_cast<unsigned char*>(record.data());
+            EncodeSaveRecord(fields, bytes);
+            SealSaveRecord(bytes);
+            dir.write("data/wzt5.sav", record);
+        }
+        const test::GameRun r = test::play(dir.path(), "10 exit\n", c.env, "--play " + test::quoted(level));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("quendrax: " + level + c.says, 0), 0u) << r.err;
+        EXPECT_EQ(r.trace, "") << "nothing opens";
+    }
+}
+
 // The main menu's Custom levels button, the first row of the page.
 constexpr std::pair<int, int> kCustomButton = {505, 973}, kFirstRow = {300, 444};
+constexpr const char* kPageBoot =
+    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
 
 TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScore)
 {
@@ -104,6 +187,11 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
     const fs::path sets = dir.path() / "xdg/quendrax/levels";
     dir.write("xdg/quendrax/levels/first-steps/kite.level", kite());
     dir.write("xdg/quendrax/levels/first-steps/set.txt", "title First steps\nauthor Ann\n");
+    // What a save killed in its last rename left, by a process that is gone, goes when the page
+    // lists the set; a save under way in a live process (this test's) stays.
+    const std::string dead = dir.write("xdg/quendrax/levels/first-steps/kite.level.tmp-4194303", "half");
+    const std::string live =
+        dir.write("xdg/quendrax/levels/first-steps/kite.level.tmp-" + std::to_string(::getpid()), "half");
     // A folder of damaged levels: each is listed with its fault, none stops the game.
     const struct {
         const char* file;
@@ -140,6 +228,9 @@ TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScor
         EXPECT_NE(r.trace.find("custom fault " + (sets / "zz-damaged").string() + "/" + d.fault), std::string::npos);
     }
     EXPECT_NE(r.trace.find("custom level " + (sets / "first-steps/kite.level").string()), std::string::npos);
+    EXPECT_NE(r.trace.find("custom leftovers " + (sets / "first-steps/").string() + " 1\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(live));
     // Back on the page after the tally, its best score kept.
     const int score = wonScore(r.trace);
     ASSERT_GT(score, 0);
@@ -310,6 +401,22 @@ TEST(CustomLevels, DrawnTheListScrollsToItsFocusAndTheStartPanelNamesTheLevel)
             fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
 }
 
+// A new player's run in `language` (the save's), booted by taps.
+void prepareRunIn(const fs::path& dir, int language)
+{
+    test::prepareSampleRun(dir, kPageBoot);
+    test::setSaveLanguage(dir, language);
+}
+
+// The Custom levels page opened by a tap and shot at `frame`, drawn with the text-fit probe on.
+test::GameRun shootPage(const fs::path& dir, const fs::path& shot, int frame)
+{
+    test::ScriptLines script;
+    script.script(kPageBoot).tap(420, kCustomButton);
+    script.line(frame, "shot " + shot.string()).line(frame + 10, "exit");
+    return test::play(dir, script.str(), "QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir / "xdg").string()));
+}
+
 TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSaid)
 {
     // A set of two refused levels: freeze bricks without a fire ball (the longest fault, its way
@@ -325,9 +432,7 @@ TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSai
     for (const auto& l : languages) {
         SCOPED_TRACE(l.code);
         test::TempDir dir;
-        const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
-        test::prepareSampleRun(dir.path(), boot);
-        test::setSaveLanguage(dir.path(), l.language);
+        prepareRunIn(dir.path(), l.language);
         if (HasFatalFailure())
             return;
         std::string frozen = kite(), misspelt = kite();
@@ -338,12 +443,7 @@ TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSai
         for (int i = 0; i < 65; ++i)
             dir.write("xdg/quendrax/levels/set" + std::to_string(100 + i) + "/a.level", kite());
         const fs::path shot = dir.path() / (std::string("page-") + l.code + ".png");
-        test::ScriptLines script;
-        script.script(boot).tap(420, kCustomButton);
-        script.line(1100, "shot " + shot.string()).line(1110, "exit");
-        const test::GameRun r =
-            test::play(dir.path(), script.str(),
-                       "QUENDRAX_TEXTFIT=1 XDG_DATA_HOME=" + test::quoted((dir.path() / "xdg").string()));
+        const test::GameRun r = shootPage(dir.path(), shot, 1100);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.trace.find(" custom sets 64 of 66\n"), std::string::npos);
         EXPECT_EQ(r.trace.find(" textfit "), std::string::npos) << linesWith(r.trace, {" textfit "});
@@ -381,6 +481,46 @@ TEST(CustomLevels, DrawnALongFaultIsShownWholeInEveryLineAndTheSetsLeftOutAreSai
         }
         const test::Shot page(test::readFile(shot.string()));
         EXPECT_TRUE(page.valid());
+        if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
+            fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
+    }
+}
+
+TEST(CustomLevels, DrawnALongNameEndsBeforeItsScoreInEveryLanguage)
+{
+    // Two levels of names as long as a title is kept (40 characters) and wide letters, one not
+    // played and one with a best score: in each language the name ends in an ellipsis before
+    // the score's column, which the text-fit probe would take for an overlap.
+    const struct {
+        int language;
+        const char* code;
+    } languages[] = {{0, "en"}, {1, "fr"}, {2, "de"}, {3, "it"}, {4, "es"}, {8, "pt"}};
+    const std::string rest = kite().substr(kite().find(':'));
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.code);
+        test::TempDir dir;
+        prepareRunIn(dir.path(), l.language);
+        if (HasFatalFailure())
+            return;
+        dir.write("xdg/quendrax/levels/long-names/a.level", "# Wild Winds over the Wandering Wharf Wall" + rest);
+        dir.write("xdg/quendrax/levels/long-names/b.level", "# Mammoth Mountain Maze of Wobbly Windmill" + rest);
+        dir.write("xdg/quendrax/levels/scores.txt", "1234567 long-names/b.level\n");
+        const fs::path shot = dir.path() / (std::string("long-name-") + l.code + ".png");
+        const test::GameRun r = shootPage(dir.path(), shot, 1000);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_NE(r.trace.find("custom level " + (dir.path() / "xdg/quendrax/levels/long-names/b.level").string()),
+                  std::string::npos);
+        EXPECT_EQ(r.trace.find(" textfit "), std::string::npos) << linesWith(r.trace, {" textfit "});
+        const test::Shot page(test::readFile(shot.string()));
+        ASSERT_TRUE(page.valid());
+        // Each row's name in white up to its end, then a gap before the score's sand-coloured text.
+        for (const int y : {444, 500}) {
+            const test::Region name = page.box({40, y - 12, 520, 24}, {255, 255, 255}, 30);
+            const test::Region score = page.box({300, y - 12, 280, 24}, {230, 200, 140}, 40);
+            ASSERT_GT(name.w, 200) << y;
+            ASSERT_GT(score.w, 20) << y;
+            EXPECT_LT(name.x + name.w + 8, score.x) << y;
+        }
         if (const char* out = std::getenv("QUENDRAX_CUSTOM_SHOTS"))
             fs::copy_file(shot, fs::path(out) / shot.filename(), fs::copy_options::overwrite_existing);
     }

@@ -409,9 +409,10 @@ std::string filledForDefaults(const LanguageWords& words, const std::string& tex
     return narrow(std::u32string(filled.begin(), filled.end()));
 }
 
-// The keys' and the pad's wordings of the prompts and tips (game/draw/GameText.h).
-constexpr int kKeysWordings[] = {653, 656, 659, 662, 665, 668, 671, 674, 677};
-constexpr int kPadWordings[] = {654, 657, 660, 663, 666, 669, 672, 675, 678};
+// The keys' and the pad's wordings of the prompts, the tips and the editor's title hint
+// (game/draw/GameText.h).
+constexpr int kKeysWordings[] = {653, 656, 659, 662, 665, 668, 671, 674, 677, 1471};
+constexpr int kPadWordings[] = {654, 657, 660, 663, 666, 669, 672, 675, 678, 1472};
 
 }  // namespace
 

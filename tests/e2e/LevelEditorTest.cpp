@@ -540,7 +540,9 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     s.tapCell(23, 12);  // off the right edge
     s.line("shot " + (dir.path() / "refused.png").string(), 2);
     s.tapCell(10, 28);  // its lower row in the racket's
-    s.tapCell(2, 8);    // over the red row's first two
+    s.line("shot " + (dir.path() / "refused-rows.png").string(), 2);
+    s.tapCell(2, 8);  // over the red row's first two
+    s.line("shot " + (dir.path() / "laid.png").string(), 2);
     s.tap(ButtonRect(level_editor::kSave));
     s.tap(ButtonRect(level_editor::kSave));
     s.line("shot " + (dir.path() / "saved.png").string(), 2);
@@ -588,6 +590,12 @@ TEST(E2ELevelEditor, BricksOfManyCellsAreEditedWholeAndTheFileStillCompiles)
     ASSERT_TRUE(refused.valid());
     EXPECT_GT(refused.count({cellX(23) - 14, cellY(12) - 14, 50, 3}, {224, 64, 64}, 40), 60)
         << "the refused block's cells framed";
+    // The block laid fine next ends the refusal's frame (and its panel).
+    const test::Shot refusedRows(readAll(dir.path() / "refused-rows.png")), laid(readAll(dir.path() / "laid.png"));
+    ASSERT_TRUE(refusedRows.valid() && laid.valid());
+    const test::Region rowsFrame{cellX(10) - 14, cellY(28) - 14, 50, 3};
+    EXPECT_GT(refusedRows.count(rowsFrame, {224, 64, 64}, 40), 60) << "the block refused in the racket's rows";
+    EXPECT_LT(laid.count(rowsFrame, {224, 64, 64}, 40), 10) << "its frame gone once a block is laid";
     // Saved, the screen shows what the file holds: the new block outlined whole at column 2 of
     // the red row, none left where the first block and the wide brick were.
     const test::Shot saved(readAll(dir.path() / "saved.png"));

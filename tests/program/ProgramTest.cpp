@@ -49,6 +49,13 @@ TEST(ProgramOptions, ReadsEveryOptionAndRefusesTheRest)
         {{"--data="}, "", -1, 2, "--data needs a folder"},
         {{"--fullscreeen"}, "", -1, 2, "unknown option '--fullscreeen'"},
         {{"level1"}, "", -1, 2, "unknown option"},
+        // What follows --help or --version is read too: a word too many is refused, the first
+        // answer is given.
+        {{"--version", "extra"}, "", -1, 2, "unknown option 'extra'"},
+        {{"--help", "--fast"}, "", -1, 2, "unknown option '--fast'"},
+        {{"--version", "--data"}, "", -1, 2, "--data needs a folder"},
+        {{"--version", "--help"}, "", -1, 0, "quendrax 1.0.2\n"},
+        {{"--data", "d", "--version", "--verbose"}, "", -1, 0, "quendrax 1.0.2\n"},
     };
     for (const auto& c : cases) {
         const Options o = parse(c.args);

@@ -58,16 +58,21 @@ TEST(ToolLevel, RefusesWithOneLine)
 namespace {
 
 // The games of a playtest run in folders of their own: a data folder and a level named from where the
-// tool is run are still found (a relative one was once looked for in each game's own folder).
+// tool is run are still found (a relative one was once looked for in each game's own folder). Without
+// --data, run from a folder holding the data (as run/ does), the data is found there, as the game
+// finds it.
 TEST(ToolLevel, APlaytestFindsWhatItIsGivenFromWhereItIsRun)
 {
     std::string why;
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     const std::string level = test::sourceDir() + "/levels/story/0-01.level";
-    const auto r = test::runTool("playtest " + test::quoted(level) + " --seeds 1 --data app/native/data", "", root);
-    EXPECT_EQ(r.out.find("not played"), std::string::npos) << r.out << r.err;
-    EXPECT_NE(r.out.find("seed 1: "), std::string::npos) << r.out << r.err;
+    for (const char* data : {" --data app/native/data", ""}) {
+        SCOPED_TRACE(*data ? data : "no --data");
+        const auto r = test::runTool("playtest " + test::quoted(level) + " --seeds 1" + data, "", root);
+        EXPECT_EQ(r.out.find("not played"), std::string::npos) << r.out << r.err;
+        EXPECT_NE(r.out.find("seed 1: "), std::string::npos) << r.out << r.err;
+    }
 }
 
 TEST(ToolLevel, GroupsComeFromTheDataFoldersBrickTables)

@@ -578,6 +578,10 @@ const std::map<int, const char*> kTexts = {
     {10, "You need %d more star."},  // 702's singular
     // The level editor's purpose line, typed in
     {933, "Tap here to type the level's title."},
+    // Its mouse, keyboard and pad wordings.
+    {1470, "Click here to type the level's title."},
+    {1471, "Press {enter} here to type the level's title."},
+    {1472, "Press {enter} here to type the level's title."},
     // Entries no other screen uses: the HUD's time label and its end, the web links' answers.
     {330, "Time bonus"},
     {331, "Time bonus over"},

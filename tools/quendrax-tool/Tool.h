@@ -30,6 +30,8 @@ int fail(std::string_view command, std::string_view reason);  // prints "command
 // the player's language (the game's own translation of that fault).
 std::string faultLine(const leveltext::Error& fault);
 
+std::string ownPath();  // this program's path, "" when it cannot be read
+
 // A file's bytes, no more than `most` of them; false when it cannot be opened or read.
 bool readFile(const std::string& path, std::string& out, size_t most = SIZE_MAX);
 // "archive:member" where the part before the last ':' is a file and the whole is not; false,

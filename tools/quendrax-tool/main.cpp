@@ -2,6 +2,7 @@
 
 #include "engine/memory/HeapSettings.h"
 #include "game/controller/CGameLink.h"
+#include "game/level/LevelSets.h"
 #include "base/TerminalText.h"
 
 #include <algorithm>
@@ -31,16 +32,14 @@ int fail(std::string_view command, std::string_view reason)
     return 1;
 }
 
-std::string faultLine(const leveltext::Error& fault)
+std::string ownPath()
 {
-    const auto& texts = leveltext::FaultTexts();
-    const auto it = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.id == fault.text; });
-    if (it == texts.end())
-        return fault.Text();  // a line of the system's, said as it came
-    leveltext::Error said = fault;
-    said.message = leveltext::Fill(base::gameText(it->id, it->english), fault.args);
-    return said.Text();
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
+
+std::string faultLine(const leveltext::Error& fault) { return levelsets::TerminalLine(fault); }
 
 bool readFile(const std::string& path, std::string& out, size_t most)
 {
@@ -83,18 +82,11 @@ int usage(FILE* out)
     return out == stdout ? 0 : 2;
 }
 
-std::string ownPath()
-{
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    base::startTerminalLanguage(ownPath());
+    base::startTerminalLanguage(tool::ownPath());
     pravik::memory::applyProcessHeapSettings();  // as the game has it
     InstallGame();                               // the level commands run the game's own readers
     if (argc < 2)

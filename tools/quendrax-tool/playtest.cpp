@@ -1,27 +1,42 @@
 // `playtest FILE.level [--seeds N] [--jobs N] [--data DIR] [--game PROGRAM]`: the level played
 // by the casual player, undrawn, one seed a game; one line a seed as it ends, then the verdict
 // (won, minutes median and worst, balls lost, time left). The file is checked first: a level
-// that does not compile is refused with its file, line and column. The data folder defaults to
-// run/app/native/data, the game to the quendrax beside this program. SIGINT, SIGTERM and SIGHUP
+// that does not compile is refused with its file, line and column. The data is found as the game
+// finds it (defaultData), the game is the quendrax beside this program. SIGINT, SIGTERM and SIGHUP
 // stop the games under way (each its whole process group) and end the tool by that signal.
 
 #include "Tool.h"
 #include "game/autoplayer/Playtest.h"
 #include "game/level/LevelSets.h"
 #include "platform/QuitSignals.h"
+#include "program/DataCheck.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
 namespace {
 
+// The data as the game finds it: the working folder's app/native/data/ (a run folder such as
+// run/), else the installed game's beside its program; from the checkout's root, run/'s.
+std::string defaultData(const std::string& game)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory("app/native/data", ec))
+        return "app/native/data";
+    const std::string beside = dataBesideProgram(game.empty() ? tool::ownPath() : game);
+    if (!beside.empty() && fs::is_directory(beside, ec))
+        return beside;
+    return "run/app/native/data";
+}
+
 int playtestCommand(std::span<char* const> args)
 {
     constexpr const char* kUsage = "usage: playtest FILE.level [--seeds N] [--jobs N] [--data DIR] [--game PROGRAM]";
     playtest::Options options;
-    options.data = "run/app/native/data";
     std::string file;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = args[i];
@@ -43,6 +58,8 @@ int playtestCommand(std::span<char* const> args)
     }
     if (file.empty())
         return tool::fail("playtest", kUsage);
+    if (options.data.empty())
+        options.data = defaultData(options.program);
     std::vector<uint8_t> bytes;
     leveltext::Error error;
     if (!levelsets::LoadLevel(file, bytes, error))
