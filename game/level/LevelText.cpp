@@ -100,6 +100,15 @@ enum EFault : int {
     kZoneNarrow,
     kZoneNegative,
     kSwitchedOffAgain,
+    kNoWait,
+    kFiredTogether,
+    kZoneSmall,
+    kTriggerOutside,
+    kTriggerNarrow,
+    kTriggerSmall,
+    kHitNoBrick,
+    kFireNoBrick,
+    kFireOutside,
 };
 
 static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
@@ -204,6 +213,29 @@ const std::vector<FaultText> kFaultTexts = {
     {kSwitchedOffAgain,
      "this step switches %s %s off again in the same event, before a frame has passed, so win-zone %s never comes "
      "on"},
+    {kNoWait,
+     "do-wait p=%s waits no time: the event goes on in the same frame, and line %d switches %s %s off again, so "
+     "win-zone %s never comes on: wait more than 0"},
+    {kFiredTogether,
+     "this step switches %s %s off in the frame it is switched on: %s %s and %s %s fire together and start their "
+     "events one after the other, so win-zone %s never comes on"},
+    {kZoneSmall,
+     "win-zone %s leaves a ball's centre only %d x %d pixels, less than a ball of %d pixels both ways: no ball "
+     "lands in it"},
+    {kTriggerOutside,
+     "%s %s lies outside the field of %d x %d pixels, so no ball enters it and win-zone %s never comes on"},
+    {kTriggerNarrow,
+     "%s %s lies only %d x %d pixels on the field, at its edge, narrower than a ball of %d pixels, so no ball enters "
+     "it and win-zone %s never comes on"},
+    {kTriggerSmall,
+     "%s %s leaves a ball's centre only %d x %d pixels, less than a ball of %d pixels both ways, so no ball lands "
+     "in it and win-zone %s never comes on"},
+    {kHitNoBrick, "%s %s holds no brick a ball can hit, so it never fires and win-zone %s never comes on"},
+    {kFireNoBrick,
+     "this fire ball lies on no brick a ball breaks, so it never falls and the freeze bricks never break: put it on "
+     "a brick of the map (x and y in pixels, 24 a cell)"},
+    {kFireOutside,
+     "%s lies outside the field of %d x %d pixels, so no ball reaches it and the freeze bricks never break"},
     {kCannotRead, "cannot be read"},
     {kIsMissing, "is missing"},
     {kNoFile, "is no file"},
@@ -989,12 +1021,18 @@ constexpr int kBallRadius = (CAIBall::kNormalSize / 2) >> 8;  // pixels: a new b
 
 constexpr int kArcReach = 8;  // cells an arc brick's pieces reach from its own cell
 
+// A step an event stops at for a frame or more: the game goes straight on past a do-wait of 0
+// or less.
+bool waits(const Record& a) { return a.code == kDoWaitHeld || (a.code == kDoWait && field(a, 0) > 0); }
+
 // A trigger of the level: a win zone, or a trigger that starts an event.
 struct Trigger {
     const Record* r = nullptr;
-    bool startsOn = false;  // on when the level starts
-    int event = -1;         // the event it starts (low byte), -1 for a win zone
-    std::string dead;       // the field that keeps it from ever firing ("repeat", "percentage")
+    bool startsOn = false;              // on when the level starts
+    int event = -1;                     // the event it starts (low byte), -1 for a win zone
+    std::string dead;                   // the field keeping it from ever firing ("repeat", "x", ...)
+    int deadText = 0;                   // why, as a fault
+    std::vector<std::string> deadArgs;  // its arguments after the trigger's name and id
     bool zone() const { return r->code == 40; }
 };
 
@@ -1023,6 +1061,8 @@ std::vector<Trigger> triggersOf(const Document& doc)
         case 85: t.startsOn = field(r, 0) == 1, t.event = u16(field(r, 2)) & 0xFF; break;
         default: continue;
         }
+        if (!t.dead.empty())
+            t.deadText = kTriggerNeverFires;
         out.push_back(t);
     }
     return out;
@@ -1052,9 +1092,88 @@ std::map<int, std::vector<const Record*>> eventsOf(const Document& doc)
     return events;
 }
 
-// The ids an event's steps switch on, read in order: an event runs within one frame up to its end
-// or a wait, so a trigger switched on and off again before then is never on for a ball or a
-// clear zone to see. `ignored`, a step switching off, is read as if it were not there.
+// Steps the game runs in one go: an event's, or, when triggers fire together (in one frame, one
+// after the other in the order of their lines), their events' one after the other.
+struct Moment {
+    std::vector<const Record*> steps;
+    std::vector<size_t> by;  // the trigger each step's event was started by, when triggers fire together
+};
+
+struct Script {
+    std::map<int, std::vector<const Record*>> events;
+    std::vector<Moment> moments;
+    std::map<int, size_t> ofEvent;  // event -> its own moment
+    std::vector<int> ofTrigger;     // trigger -> the moment of the triggers it fires with, -1 alone
+};
+
+// Two triggers, on from the start, that always fire in the same frame: initial triggers, or of one
+// kind watching one box (and both entered, or both left) or one percentage.
+bool fireTogether(const Trigger& a, const Trigger& b)
+{
+    if (a.zone() || a.r->code != b.r->code || !a.dead.empty() || !b.dead.empty() || !a.startsOn || !b.startsOn)
+        return false;
+    auto same = [&](std::initializer_list<size_t> fields) {
+        return std::all_of(fields.begin(), fields.end(), [&](size_t f) { return field(*a.r, f) == field(*b.r, f); });
+    };
+    const bool place = a.r->x == b.r->x && a.r->y == b.r->y;
+    switch (a.r->code) {
+    case 80: return place && same({1, 2, 3});
+    case 81: return place && same({1, 2});
+    case 82: return same({1});
+    case 84: return true;
+    default: return false;
+    }
+}
+
+Script scriptOf(const Document& doc, const std::vector<Trigger>& triggers)
+{
+    Script s;
+    s.events = eventsOf(doc);
+    for (const auto& [event, steps] : s.events) {
+        s.ofEvent[event] = s.moments.size();
+        s.moments.push_back({steps, {}});
+    }
+    s.ofTrigger.assign(triggers.size(), -1);
+    std::set<int> retargeted;
+    for (const Record& r : doc.records)
+        if (r.code == kDoTriggerEvent)
+            retargeted.insert(field(r, 0));
+    std::vector<bool> grouped(triggers.size(), false);
+    for (size_t i = 0; i < triggers.size(); ++i) {
+        if (grouped[i] || retargeted.count(triggers[i].r->id))
+            continue;
+        std::vector<size_t> group{i};
+        for (size_t j = i + 1; j < triggers.size(); ++j)
+            if (!grouped[j] && !retargeted.count(triggers[j].r->id) && fireTogether(triggers[i], triggers[j]))
+                group.push_back(j);
+        for (const size_t j : group)
+            grouped[j] = true;
+        // An event that waits holds back those of the triggers after it: they fire in a later frame.
+        Moment m;
+        bool held = false;
+        for (size_t k = 0; k < group.size(); ++k) {
+            const auto it = s.events.find(triggers[group[k]].event);
+            if (it == s.events.end())
+                continue;
+            held = held || (k + 1 < group.size() && std::any_of(it->second.begin(), it->second.end(),
+                                                                [](const Record* a) { return waits(*a); }));
+            for (const Record* a : it->second) {
+                m.steps.push_back(a);
+                m.by.push_back(group[k]);
+            }
+        }
+        if (group.size() < 2 || held)
+            continue;
+        for (const size_t j : group)
+            s.ofTrigger[j] = int(s.moments.size());
+        s.moments.push_back(std::move(m));
+    }
+    return s;
+}
+
+// The ids a moment's steps switch on, read in order: steps run within one frame up to the end or
+// a wait, so a trigger switched on and off again before then is never on for a ball or a clear
+// zone to see. `ignored`, a step switching off, is read as if it were not there.
 std::vector<int> switchedOn(const std::vector<const Record*>& steps, const Record* ignored = nullptr)
 {
     std::vector<int> out;
@@ -1066,7 +1185,7 @@ std::vector<int> switchedOn(const std::vector<const Record*>& steps, const Recor
         now.clear();
     };
     for (const Record* a : steps) {
-        if (a->code == kDoWait || a->code == kDoWaitHeld)
+        if (waits(*a))
             frame();
         else if (a->code == kDoTrigger && a != ignored)
             now[field(*a, 1)] = field(*a, 0) == 1;
@@ -1075,57 +1194,70 @@ std::vector<int> switchedOn(const std::vector<const Record*>& steps, const Recor
     return out;
 }
 
-// The steps that switch off what a step above them in the same event, with no wait between,
-// switched on.
-std::vector<const Record*> undoing(const std::vector<const Record*>& steps)
+// A step switching off what a step above it in the same moment, with no wait between, switched
+// on; and the first do-wait of no time between them, if there is one.
+struct Undo {
+    const Record* on = nullptr;
+    const Record* off = nullptr;
+    const Record* noWait = nullptr;
+};
+
+std::vector<Undo> undoing(const std::vector<const Record*>& steps)
 {
-    std::vector<const Record*> out;
-    std::set<int> on;
+    std::vector<Undo> out;
+    std::map<int, Undo> on;  // by id
     for (const Record* a : steps) {
-        if (a->code == kDoWait || a->code == kDoWaitHeld)
+        if (waits(*a)) {
             on.clear();
-        else if (a->code == kDoTrigger && field(*a, 0) == 1)
-            on.insert(field(*a, 1));
-        else if (a->code == kDoTrigger && on.erase(field(*a, 1)))
-            out.push_back(a);
+        } else if (a->code == kDoWait) {
+            for (auto& [id, u] : on)
+                u.noWait = u.noWait ? u.noWait : a;
+        } else if (a->code == kDoTrigger && field(*a, 0) == 1) {
+            on[field(*a, 1)] = {a, nullptr, nullptr};
+        } else if (a->code == kDoTrigger) {
+            if (const auto it = on.find(field(*a, 1)); it != on.end()) {
+                out.push_back({it->second.on, a, it->second.noWait});
+                on.erase(it);
+            }
+        }
     }
     return out;
 }
 
-// Which triggers can come on and which events can start, over every way play may go: a trigger
-// on (from the start or switched on by an event that can start) starts its event, or one a
-// do-trigger-event gave it. Switching off is left out but within one event's frame: it only
-// ever takes a way away.
-struct Reach {
-    std::vector<bool> on;  // by trigger
-    std::set<int> events;  // events that can start
-};
-
-Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vector<const Record*>>& events,
-            const Record* ignored = nullptr)
+// Which triggers can come on, over every way play may go: a trigger on (from the start or
+// switched on by an event that can start) starts its event, or one a do-trigger-event gave it.
+// Switching off is left out but within one moment: it only ever takes a way away.
+std::vector<bool> reach(const std::vector<Trigger>& triggers, const Script& script, const Record* ignored = nullptr)
 {
-    Reach out;
-    out.on.assign(triggers.size(), false);
+    std::vector<bool> on(triggers.size(), false);
     std::map<int, std::vector<size_t>> byId;
     for (size_t i = 0; i < triggers.size(); ++i)
         byId[triggers[i].r->id].push_back(i);
     std::map<int, std::set<int>> given;  // trigger id -> events a do-trigger-event gave it
-    std::vector<int> todo;
+    std::set<size_t> started;
+    std::vector<size_t> todo;  // moments
+    auto run = [&](size_t moment) {
+        if (started.insert(moment).second)
+            todo.push_back(moment);
+    };
     auto start = [&](int event) {
-        if (events.count(event) && out.events.insert(event).second)
-            todo.push_back(event);
+        if (const auto it = script.ofEvent.find(event); it != script.ofEvent.end())
+            run(it->second);
     };
     auto fires = [&](size_t i) {
         const Trigger& t = triggers[i];
         if (t.zone() || !t.dead.empty())
             return;
-        start(t.event);
+        if (script.ofTrigger[i] >= 0)
+            run(size_t(script.ofTrigger[i]));
+        else
+            start(t.event);
         for (const int e : given[t.r->id])
             start(e);
     };
     auto switchOn = [&](size_t i) {
-        if (!out.on[i]) {
-            out.on[i] = true;
+        if (!on[i]) {
+            on[i] = true;
             fires(i);
         }
     };
@@ -1133,30 +1265,35 @@ Reach reach(const std::vector<Trigger>& triggers, const std::map<int, std::vecto
         if (triggers[i].startsOn)
             switchOn(i);
     while (!todo.empty()) {
-        const int event = todo.back();
+        const Moment& m = script.moments[todo.back()];
         todo.pop_back();
-        for (const Record* a : events.at(event))
+        for (const Record* a : m.steps)
             if (a->code == kDoTriggerEvent && given[field(*a, 0)].insert(u16(field(*a, 1)) & 0xFF).second)
                 for (const size_t i : byId[field(*a, 0)])
-                    if (out.on[i])
+                    if (on[i])
                         fires(i);
-        for (const int id : switchedOn(events.at(event), ignored))
+        for (const int id : switchedOn(m.steps, ignored))
             if (const auto it = byId.find(id); it != byId.end())
                 for (const size_t i : it->second)
                     switchOn(i);
     }
-    return out;
+    return on;
 }
 
-// What could keep a clear-zone trigger back when play starts, cell by cell: a brick a ball
-// breaks (the kinds whose bricks reach further than their cell counted over all they may
-// cover), and any structure or enemy. A box over none of it fires in the first frame.
-class StartBlocks {
+// The cells of the map a brick of a sort may take, the kinds whose bricks reach further than
+// their cell counted over all they may cover: what keeps a clear-zone trigger back when play
+// starts (a brick a ball breaks, and any structure or enemy anywhere), what a ball can hit, and
+// what breaks to let an item it holds fall (anywhere when structures, whose bricks may hold it,
+// move about).
+class BrickCells {
 public:
-    explicit StartBlocks(const Document& doc) : m_w(doc.width), m_h(doc.height)
+    enum Which { kKeepsClearBack, kHit, kDrops };
+
+    BrickCells(const Document& doc, Which which) : m_w(doc.width), m_h(doc.height)
     {
-        m_anywhere = std::any_of(doc.records.begin(), doc.records.end(),
-                                 [](const Record& r) { return r.code == 3 || r.code == 22 || r.code == 48; });
+        m_anywhere = std::any_of(doc.records.begin(), doc.records.end(), [&](const Record& r) {
+            return r.code == 3 || r.code == 22 || (which == kKeepsClearBack && r.code == 48);
+        });
         // Rectangles added into a difference grid, then summed twice: a count a cell, then the
         // counts over every rectangle from the corner, so that a box asks in four looks.
         m_sum.assign(size_t(m_w + 1) * size_t(m_h + 1), 0);
@@ -1169,10 +1306,7 @@ public:
         for (int y = 0; y < m_h; ++y)
             for (int x = 0; x < m_w; ++x) {
                 const int tile = doc.tiles[size_t(y * m_w + x)];
-                // Kinds that make no brick, or one that never keeps a clear zone back.
-                if (tile == -1 || tile == bricktypes::kMetal || tile == bricktypes::kPuck ||
-                    tile == bricktypes::kPaintOnly ||
-                    (tile >= bricktypes::kMiniTurbo && tile < bricktypes::kMiniTurbo + 4))
+                if (!counts(tile, which))
                     continue;
                 if (tile == bricktypes::kVariable) {
                     add(x, y, m_w - 1, m_h - 1);
@@ -1192,24 +1326,47 @@ public:
                     at(x, y) += (x ? at(x - 1, y) : 0) + (y ? at(x, y - 1) : 0) - (x && y ? at(x - 1, y - 1) : 0);
     }
 
-    bool clear(const Record& zone) const
+    // A box of a record, `x`, `y` and its width and height from field `wField` on: its cells as
+    // the game takes them, from its corner's to its far edge's, both in, clipped to the map.
+    bool inBox(const Record& r, size_t wField) const
     {
-        if (m_anywhere)
-            return false;
-        // The cells of the box as the game takes them: from its corner's to its far edge's, both
-        // in, clipped to the map.
-        const int x = u16(zone.x), y = u16(zone.y), w = u16(field(zone, 1)), h = u16(field(zone, 2));
-        const int x0 = x / kCell, y0 = y / kCell;
-        const int x1 = std::min(m_w - 1, (x + w) / kCell), y1 = std::min(m_h - 1, (y + h) / kCell);
-        if (x0 > x1 || y0 > y1)
-            return true;
-        auto sum = [&](int cx, int cy) {
-            return cx < 0 || cy < 0 ? 0 : m_sum[size_t(cy) * size_t(m_w + 1) + size_t(cx)];
-        };
-        return sum(x1, y1) - sum(x0 - 1, y1) - sum(x1, y0 - 1) + sum(x0 - 1, y0 - 1) == 0;
+        const int x = u16(r.x), y = u16(r.y), w = u16(field(r, wField)), h = u16(field(r, wField + 1));
+        return inCells(x / kCell, y / kCell, (x + w) / kCell, (y + h) / kCell);
+    }
+
+    bool underPoint(const Record& r) const
+    {
+        const int x = u16(r.x) / kCell, y = u16(r.y) / kCell;
+        return inCells(x, y, x, y);
     }
 
 private:
+    static bool counts(int tile, Which which)
+    {
+        const bool mini = tile >= bricktypes::kMiniTurbo && tile < bricktypes::kMiniTurbo + 4;
+        if (tile == -1 || mini || tile == bricktypes::kPaintOnly)
+            return false;  // no brick at all
+        const bool body = tile == bricktypes::kHeavyLoad || tile == bricktypes::kStar;
+        switch (which) {
+        case kKeepsClearBack: return tile != bricktypes::kMetal && tile != bricktypes::kPuck;
+        case kHit: return !body;
+        default: return !body && TileBreakable(tile);
+        }
+    }
+
+    bool inCells(int x0, int y0, int x1, int y1) const
+    {
+        if (m_anywhere)
+            return true;
+        x1 = std::min(m_w - 1, x1), y1 = std::min(m_h - 1, y1);
+        if (x0 > x1 || y0 > y1)
+            return false;
+        auto sum = [&](int cx, int cy) {
+            return cx < 0 || cy < 0 ? 0 : m_sum[size_t(cy) * size_t(m_w + 1) + size_t(cx)];
+        };
+        return sum(x1, y1) - sum(x0 - 1, y1) - sum(x1, y0 - 1) + sum(x0 - 1, y0 - 1) != 0;
+    }
+
     int64_t& at(int x, int y) { return m_sum[size_t(y) * size_t(m_w + 1) + size_t(x)]; }
     int m_w, m_h;
     bool m_anywhere = false;
@@ -1243,7 +1400,7 @@ bool onAtStart(const Document& doc, const std::vector<Trigger>& triggers,
                const std::map<int, std::vector<const Record*>>& events, std::pair<int, int> ball, std::vector<bool>& on,
                std::map<int, size_t>& root)
 {
-    const StartBlocks blocks(doc);
+    const BrickCells blocks(doc, BrickCells::kKeepsClearBack);
     std::set<int> retargeted;
     for (const Record& r : doc.records)
         if (r.code == kDoTriggerEvent)
@@ -1253,7 +1410,7 @@ bool onAtStart(const Document& doc, const std::vector<Trigger>& triggers,
             return false;
         switch (t.r->code) {
         case 84: return true;
-        case 81: return blocks.clear(*t.r);
+        case 81: return !blocks.inBox(*t.r, 1);
         case 80:
             return field(*t.r, 1) == 1 &&
                    holds(u16(t.r->x), u16(t.r->y), u16(field(*t.r, 2)), u16(field(*t.r, 3)), ball);
@@ -1342,8 +1499,9 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
     const Record* racketLine = nullptr;
     const Record* plainEnemy = nullptr;  // the first enemy that is no boss
-    bool racket = false, foe = false, fire = false, boss = false;
-    int triggerCount = 0;  // slots of the game's trigger table taken so far
+    bool racket = false, foe = false, boss = false;
+    std::vector<const Record*> fires;  // what gives a fire ball
+    int triggerCount = 0;              // slots of the game's trigger table taken so far
     for (const Record& r : doc.records) {
         const std::vector<std::string> fields = FieldNames(r.code);
         for (size_t f = 0; f < fields.size() && f < r.values.size(); ++f) {
@@ -1379,7 +1537,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         if (r.code == 22 || r.code == 48)
             foe = true;
         if ((r.code == 20 && !r.values.empty() && ItemName(r.values[0]) == "fire-ball") || r.code == 46 || r.code == 47)
-            fire = true;
+            fires.push_back(&r);
     }
     if (!racket) {
         if (racketLine)
@@ -1404,45 +1562,80 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     // The level ends when a ball reaches a win zone that is on: from the start, or switched on by
     // an event a trigger starts, and so on back to a trigger on from the start. A boss leaves
     // its own when it is beaten.
-    const std::vector<Trigger> triggers = triggersOf(doc);
-    const std::map<int, std::vector<const Record*>> events = eventsOf(doc);
-    const Reach reached = reach(triggers, events);
+    // A ball is in a box (a win zone's, a positional trigger's) when its centre is. Its centre
+    // keeps a radius off the field's edges, and it moves some pixels a frame: a box has to reach
+    // past that band, and be a ball across one way or the other for a ball to land in it.
+    enum Fit { kLands, kOffField, kAtEdge, kTooSmall };
+    struct BoxFit {
+        Fit fit = kLands;
+        int w = 0, h = 0;    // of the field (off it), on the field (at its edge), where a centre can be
+        const char* column;  // the field to mend
+    };
+    auto fit = [&](const Record& r, size_t wField) {
+        const int x = u16(r.x), y = u16(r.y), w = u16(field(r, wField)), h = u16(field(r, wField + 1));
+        const int onW = std::max(0, std::min(x + w, fieldW) - std::min(x, fieldW)),
+                  onH = std::max(0, std::min(y + h, fieldH) - std::min(y, fieldH));
+        const int inW = std::min(x + w, fieldW - kBallRadius) - std::max(x, kBallRadius),
+                  inH = std::min(y + h, fieldH - kBallRadius) - std::max(y, kBallRadius);
+        if (w == 0 || h == 0)
+            return BoxFit{kTooSmall, 0, 0, w == 0 ? "width" : "height"};
+        if (onW == 0 || onH == 0)
+            return BoxFit{kOffField, fieldW, fieldH, onW == 0 ? "x" : "y"};
+        if (inW <= 0 || inH <= 0) {
+            // Off at the far edge, its place is at fault; at the near one, its size.
+            const bool across = inW <= 0;
+            const int at = across ? x : y, edge = across ? fieldW : fieldH;
+            const char* column = at >= edge - kBallRadius ? (across ? "x" : "y") : (across ? "width" : "height");
+            return BoxFit{kAtEdge, onW, onH, column};
+        }
+        if (std::max(inW, inH) < 2 * kBallRadius)
+            return BoxFit{kTooSmall, inW, inH, inW <= inH ? "width" : "height"};
+        return BoxFit{kLands, inW, inH, ""};
+    };
+    // Triggers that never fire whatever is switched on: a positional trigger no ball lands in, a
+    // hit-bricks trigger over no brick a ball can hit.
+    std::vector<Trigger> triggers = triggersOf(doc);
+    const BrickCells hittable(doc, BrickCells::kHit);
+    for (Trigger& t : triggers) {
+        if (!t.dead.empty())
+            continue;
+        if (t.r->code == 80) {
+            const BoxFit f = fit(*t.r, 2);
+            const int text[] = {0, kTriggerOutside, kTriggerNarrow, kTriggerSmall};
+            if (f.fit != kLands) {
+                t.dead = f.column, t.deadText = text[f.fit];
+                t.deadArgs = {num(f.w), num(f.h)};
+                if (f.fit != kOffField)
+                    t.deadArgs.push_back(num(2 * kBallRadius));
+            }
+        } else if (t.r->code == 83 && !hittable.inBox(*t.r, 1)) {
+            t.dead = "x", t.deadText = kHitNoBrick;
+        }
+    }
+    const Script script = scriptOf(doc, triggers);
+    const std::vector<bool> reached = reach(triggers, script);
     auto sized = [](const Record& zone) { return u16(field(zone, 0)) > 0 && u16(field(zone, 1)) > 0; };
-    // A ball is in a zone when its centre is, and its centre keeps a radius off the field's
-    // edges: a zone has to reach past that band.
-    auto part = [&](const Record& zone) {
-        const int x = u16(zone.x), y = u16(zone.y);
-        return std::pair{std::max(0, std::min(x + u16(field(zone, 0)), fieldW) - std::min(x, fieldW)),
-                         std::max(0, std::min(y + u16(field(zone, 1)), fieldH) - std::min(y, fieldH))};
-    };
-    auto within = [](int at, int size, int edge) { return at + size > kBallRadius && at < edge - kBallRadius; };
-    auto reachable = [&](const Record& zone) {
-        return sized(zone) && within(u16(zone.x), u16(field(zone, 0)), fieldW) &&
-               within(u16(zone.y), u16(field(zone, 1)), fieldH);
-    };
+    auto reachable = [&](const Record& zone) { return sized(zone) && fit(zone, 0).fit == kLands; };
     auto zoneFault = [&](const Record& zone) {
         const std::string id = num(zone.id);
         if (!sized(zone))
             return failAt(zone.line, columnOf(zone, u16(field(zone, 0)) == 0 ? "width" : "height"), kZoneNoSize, {id});
-        const auto [w, h] = part(zone);
-        if (w == 0 || h == 0)
-            return failAt(zone.line, columnOf(zone, w == 0 ? "x" : "y"), kZoneOutside, {id, num(fieldW), num(fieldH)});
-        // Off at the far edge, its place is at fault; at the near one, its size.
-        const bool across = !within(u16(zone.x), u16(field(zone, 0)), fieldW);
-        const int at = u16(across ? zone.x : zone.y), edge = across ? fieldW : fieldH;
-        const char* column = at >= edge - kBallRadius ? (across ? "x" : "y") : (across ? "width" : "height");
-        return failAt(zone.line, columnOf(zone, column), kZoneNarrow, {id, num(w), num(h), num(2 * kBallRadius)});
+        const BoxFit f = fit(zone, 0);
+        if (f.fit == kOffField)
+            return failAt(zone.line, columnOf(zone, f.column), kZoneOutside, {id, num(fieldW), num(fieldH)});
+        return failAt(zone.line, columnOf(zone, f.column), f.fit == kAtEdge ? kZoneNarrow : kZoneSmall,
+                      {id, num(f.w), num(f.h), num(2 * kBallRadius)});
     };
-    auto usableOn = [&](const Reach& r) {
+    auto usableOn = [&](const std::vector<bool>& on) {
         for (size_t i = 0; i < triggers.size(); ++i)
-            if (triggers[i].zone() && r.on[i] && reachable(*triggers[i].r))
+            if (triggers[i].zone() && on[i] && reachable(*triggers[i].r))
                 return triggers[i].r;
         return static_cast<const Record*>(nullptr);
     };
     const Trigger* unusable = nullptr;  // the first zone that can come on but is no place to reach
     bool ends = boss;
     for (size_t i = 0; i < triggers.size(); ++i) {
-        if (!triggers[i].zone() || !reached.on[i])
+        if (!triggers[i].zone() || !reached[i])
             continue;
         const bool usable = reachable(*triggers[i].r);
         ends = ends || usable;
@@ -1458,25 +1651,44 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
                           {num(plainEnemy->id), num(field(*plainEnemy, 1))});
         if (zone == triggers.end())
             return fail(after, kNeverEnds);
-        // A step switching off again what its event has just switched on, were it not there.
-        std::vector<const Record*> undone;
-        for (const auto& [event, actions] : events)
-            for (const Record* a : undoing(actions))
-                undone.push_back(a);
-        std::sort(undone.begin(), undone.end(), [](const Record* a, const Record* b) { return a->line < b->line; });
-        for (const Record* a : undone)
-            if (const Record* won = usableOn(reach(triggers, events, a))) {
-                const auto what = std::find_if(triggers.begin(), triggers.end(),
-                                               [&](const Trigger& t) { return t.r->id == field(*a, 1); });
-                if (what == triggers.end())
-                    continue;
-                return failAt(a->line, columnOf(*a, "p"), kSwitchedOffAgain,
-                              {RecordName(what->r->code), num(what->r->id), num(won->id)});
-            }
+        // A step switching off again what its moment has just switched on, were it not there.
+        std::vector<std::pair<Undo, const Moment*>> undone;
+        std::set<const Record*> seen;
+        for (const Moment& m : script.moments)
+            for (const Undo& u : undoing(m.steps))
+                if (seen.insert(u.off).second || !m.by.empty())
+                    undone.push_back({u, &m});
+        // By line, and of one step the moment of triggers firing together first: it says more.
+        std::stable_sort(undone.begin(), undone.end(), [](const auto& a, const auto& b) {
+            return a.first.off->line != b.first.off->line ? a.first.off->line < b.first.off->line
+                                                          : a.second->by.size() > b.second->by.size();
+        });
+        for (const auto& [u, m] : undone) {
+            const Record* won = usableOn(reach(triggers, script, u.off));
+            const auto what = std::find_if(triggers.begin(), triggers.end(),
+                                           [&](const Trigger& t) { return t.r->id == field(*u.off, 1); });
+            if (!won || what == triggers.end())
+                continue;
+            const std::string name = RecordName(what->r->code), id = num(what->r->id);
+            if (u.noWait)
+                return failAt(u.noWait->line, columnOf(*u.noWait, "p"), kNoWait,
+                              {num(field(*u.noWait, 0)), num(u.off->line), name, id, num(won->id)});
+            auto byOf = [&](const Record* step) {
+                const size_t k = size_t(std::find(m->steps.begin(), m->steps.end(), step) - m->steps.begin());
+                return k < m->by.size() ? triggers[m->by[k]].r : nullptr;
+            };
+            const Record* onBy = byOf(u.on);
+            const Record* offBy = byOf(u.off);
+            if (onBy && offBy && onBy != offBy)
+                return failAt(u.off->line, columnOf(*u.off, "p"), kFiredTogether,
+                              {name, id, RecordName(onBy->code), num(onBy->id), RecordName(offBy->code), num(offBy->id),
+                               num(won->id)});
+            return failAt(u.off->line, columnOf(*u.off, "p"), kSwitchedOffAgain, {name, id, num(won->id)});
+        }
         // Name the trigger that would start an event switching the zone on, were it on or able.
         const int id = zone->r->id;
         std::set<int> switching;  // events with a step switching the zone on
-        for (const auto& [event, actions] : events)
+        for (const auto& [event, actions] : script.events)
             for (const int on : switchedOn(actions))
                 if (on == id)
                     switching.insert(event);
@@ -1484,12 +1696,18 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             if (t.zone() || !switching.count(t.event))
                 continue;
             const size_t i = size_t(&t - triggers.data());
-            if (!reached.on[i])
+            if (!reached[i])
                 return failAt(t.r->line, columnOf(*t.r, "enabled"), kTriggerOff,
                               {RecordName(t.r->code), num(t.r->id), num(id)});
-            if (!t.dead.empty())
+            if (t.deadText == kTriggerNeverFires)
                 return failAt(t.r->line, columnOf(*t.r, t.dead), kTriggerNeverFires,
                               {RecordName(t.r->code), num(t.r->id), num(id), t.dead});
+            if (!t.dead.empty()) {
+                std::vector<std::string> args{RecordName(t.r->code), num(t.r->id)};
+                args.insert(args.end(), t.deadArgs.begin(), t.deadArgs.end());
+                args.push_back(num(id));
+                return failAt(t.r->line, columnOf(*t.r, t.dead), t.deadText, std::move(args));
+            }
         }
         return failAt(zone->r->line, columnOf(*zone->r, "enabled"), kZoneOff, {num(id), num(id)});
     }
@@ -1501,7 +1719,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             startRacket = &r;
     std::vector<bool> onNow;
     std::map<int, size_t> root;
-    if (startRacket && onAtStart(doc, triggers, events, ballAtStart(*startRacket), onNow, root)) {
+    if (startRacket && onAtStart(doc, triggers, script.events, ballAtStart(*startRacket), onNow, root)) {
         const std::pair<int, int> ball = ballAtStart(*startRacket);
         for (size_t i = 0; i < triggers.size(); ++i) {
             const Record& zone = *triggers[i].r;
@@ -1513,7 +1731,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             // The trigger the chain that switched it on goes back to.
             const Record* first = nullptr;
             for (const auto& [event, from] : root)
-                for (const Record* a : events.at(event))
+                for (const Record* a : script.events.at(event))
                     if (a->code == kDoTrigger && field(*a, 1) == zone.id &&
                         (!first || triggers[from].r->line < first->line))
                         first = triggers[from].r;
@@ -1526,9 +1744,29 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     }
     // Freeze bricks count towards the win, and only a fire ball breaks them.
     const int freeze = TileByName("freeze");
-    if (!fire && std::find(doc.tiles.begin(), doc.tiles.end(), freeze) != doc.tiles.end()) {
+    if (std::find(doc.tiles.begin(), doc.tiles.end(), freeze) == doc.tiles.end())
+        return true;
+    if (fires.empty()) {
         const auto line = doc.legendLines.find(freeze);
         return fail(line != doc.legendLines.end() ? line->second : doc.sizeLine, kFreeze);
+    }
+    // An item lies in the brick under it and falls when that breaks: on no such brick, it is
+    // never there. A vortex cannon or a change-ball box works where a ball comes.
+    const BrickCells drops(doc, BrickCells::kDrops);
+    auto gives = [&](const Record& r) {
+        if (r.code == 20)
+            return drops.underPoint(r);
+        if (r.code == 47)
+            return u16(r.x) < fieldW && u16(r.y) < fieldH;
+        const Fit f = fit(r, 0).fit;
+        return f != kOffField && f != kAtEdge;
+    };
+    if (std::none_of(fires.begin(), fires.end(), [&](const Record* r) { return gives(*r); })) {
+        const Record& r = *fires.front();
+        if (r.code == 20)
+            return failAt(r.line, columnOf(r, "x"), kFireNoBrick, {});
+        const char* column = r.code == 46 ? fit(r, 0).column : u16(r.x) >= fieldW ? "x" : "y";
+        return failAt(r.line, columnOf(r, column), kFireOutside, {RecordName(r.code), num(fieldW), num(fieldH)});
     }
     return true;
 }

@@ -107,7 +107,7 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     const std::string good =
         dir.write("good.level",
                   "# a good one\nsize 3 1\nlegend A 13\nmap\nA.A\n"
-                  "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\nrec 40 id=2 f7=24 f9=24 f11=1\n");
+                  "rec 35 id=1 x=36 y=20 f11=1 f17=1 f19=1  # the racket\nrec 40 id=2 x=200 y=200 f7=48 f9=48 f11=1\n");
     const std::string bad =
         dir.write("bad.level", "size 3 1\nlegend A plain-green\nmap\nA.A\nsingle-racket id=1 x=36 y=20 strat=1\n");
     auto checked = test::runTool("level --check " + test::quoted(good));
@@ -131,7 +131,7 @@ TEST(ToolLevel, ChecksConvertsAndRefusesLevelFilesByFileLineAndColumn)
     EXPECT_EQ(test::readFile(good),
               "# a good one\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
               "single-racket id=1 x=36 y=20 unused=0 range=0 start=1 size=0 orientation=0 "
-              "protagonist=1 enabled=1  # the racket\nwin-zone id=2 x=0 y=0 width=24 height=24 enabled=1\n");
+              "protagonist=1 enabled=1  # the racket\nwin-zone id=2 x=200 y=200 width=48 height=48 enabled=1\n");
     ASSERT_EQ(test::runTool("level --write " + test::quoted(good) + " " + test::quoted(dir.file("b.bin"))).status, 0);
     EXPECT_EQ(test::readFile(dir.file("a.bin")), test::readFile(dir.file("b.bin")));
 }

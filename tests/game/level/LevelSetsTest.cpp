@@ -18,7 +18,7 @@ namespace {
 
 const char kLevel[] =
     "# Arch: a green arch.\nsize 3 1\nlegend A plain-green\nmap\nA.A\n"
-    "single-racket x=36 y=20 start=1 protagonist=1 enabled=1\nwin-zone width=24 height=24 enabled=1\n";
+    "single-racket x=36 y=20 start=1 protagonist=1 enabled=1\nwin-zone x=200 y=200 width=48 height=48 enabled=1\n";
 
 struct LevelSets : ::testing::Test {
     test::TempDir dir;

@@ -41,12 +41,12 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
         "size 3 1\nlegend A 13\nlegend B 54\nmap\nAB.\n"
         "rec 35 id=1 x=300 y=768 f9=510 f11=1 f13=1 f17=1 f19=1\n"
         "rec 20 x=12 y=65535 f7=5 f9=1\n"
-        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\nrec 40 id=2 f7=24 f9=24 f11=1\n";
+        "rec 100 id=1 p=\nrec 106 p=1,65535\nrec 1 v=7\nrec 40 id=2 x=200 y=200 f7=48 f9=48 f11=1\n";
     const char* named =
         "size 3 1\nlegend A plain-green\nlegend B metal\nmap\nAB.\n"
         "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n"
         "item x=12 y=-1 item=multi-ball direction=1\n"
-        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\nwin-zone id=2 width=24 height=24 enabled=1\n";
+        "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\nwin-zone id=2 x=200 y=200 width=48 height=48 enabled=1\n";
     leveltext::Error e;
     const std::vector<uint8_t> a = leveltext::Compile(numeric, "a.level", &e, true);
     ASSERT_FALSE(a.empty()) << e.Text();
@@ -61,7 +61,7 @@ TEST(LevelTextNamed, TheNumericFormCompilesToTheSameBytesAndPrintsNamed)
               "protagonist=1 enabled=1\n"
               "item id=0 x=12 y=-1 item=multi-ball direction=1 permanence=0 follow=0\n"
               "event id=1 p=\ndo-trigger p=1,-1\nvalue v=7\n"
-              "win-zone id=2 x=0 y=0 width=24 height=24 enabled=1\n");
+              "win-zone id=2 x=200 y=200 width=48 height=48 enabled=1\n");
     // No field by offset and no negative as 65xxx in what is printed.
     EXPECT_EQ(printed.find(" f7="), std::string::npos);
     EXPECT_EQ(printed.find("655"), std::string::npos);
@@ -120,7 +120,7 @@ TEST(LevelTextNamed, PlayLinesSayHowAPlayersLevelIsPlayed)
 TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
 {
     const char* racket =
-        "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\nwin-zone width=24 height=24 enabled=1\n";
+        "single-racket x=36 y=60 start=1 protagonist=1 enabled=1\nwin-zone x=200 y=200 width=48 height=48 enabled=1\n";
     const struct {
         std::string text;
         const char* error;  // "" when it compiles
@@ -173,9 +173,9 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
         {level + racket, "p.level:6:1: the level never ends: it needs a win zone switched on"},
         {level + racket + "win-zone id=4\n", "p.level:7:1: win-zone 4 is never switched on"},
         {level + racket + "win-zone id=1\nevent id=3 p=\ndo-trigger p=1,1\n", "p.level:7:1: win-zone 1 is never"},
-        {level + racket + "win-zone id=1 width=24 height=24 enabled=1\n", ""},
+        {level + racket + "win-zone id=1 width=48 height=48 enabled=1\n", ""},
         {level + racket +
-             "win-zone id=1 width=24 height=24\ninitial-trigger id=2 event=3\nevent id=3 p=\n"
+             "win-zone id=1 width=48 height=48\ninitial-trigger id=2 event=3\nevent id=3 p=\n"
              "do-trigger p=1,1\n",
          ""},
         {"size 1 1\nmap\n.\nenemy kind=1 life=5\n" + racket, ""},  // a boss leaves its own
@@ -249,6 +249,13 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         return lines + then;
     };
     const std::string plainEnemy = "enemy id=3 x=300 y=200 kind=0 life=5\n";
+    // A second clear zone on the win lines' box, its event switching the win zone off; a
+    // positional trigger over the field's top.
+    const std::string clear3 = "clear-zone-trigger id=3 enabled=1 width=600 height=816 event=2",
+                      offEvent = "event id=2 p=\ndo-trigger p=0,1\n";
+    auto ball = [](int id) {
+        return "positional-trigger id=" + std::to_string(id) + " enabled=1 inside=1 width=600 height=300 repeat=1";
+    };
     const struct {
         const char* what;
         std::string text;
@@ -324,6 +331,30 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          "k.level:52:12: this step switches clear-zone-trigger 2 off again in the same event"},
         {"switched off and on again", edit({{script, "event id=1 p=\ndo-trigger p=0,1\ndo-trigger p=1,1\n"}}), ""},
         {"switched off after a wait", edit({{script, script + "do-wait p=500\ndo-trigger p=0,1\n"}}), ""},
+        // The game goes straight on past a wait of 0 or less.
+        {"switched off after a wait of no time", edit({{script, script + "do-wait p=0\ndo-trigger p=0,1\n"}}),
+         "k.level:49:9: do-wait p=0 waits no time: the event goes on in the same frame, and line 50 switches win-zone "
+         "1 off again"},
+        {"switched off after a negative wait", edit({{script, script + "do-wait p=-5\ndo-trigger p=0,1\n"}}),
+         "k.level:49:9: do-wait p=-5 waits no time"},
+        {"switched off after a wait of one", edit({{script, script + "do-wait p=1\ndo-trigger p=0,1\n"}}), ""},
+        // Triggers that fire together start their events in one frame, one after the other.
+        {"a second clear zone on the same box switching the win zone off",
+         edit({{clear + " event=1", clear + " event=1\n" + clear3},
+               {"background-element", offEvent + "background-element"}}),
+         "k.level:51:12: this step switches win-zone 1 off in the frame it is switched on: clear-zone-trigger 2 and "
+         "clear-zone-trigger 3 fire together"},
+        {"two positional triggers on one box, on and off",
+         edit({{clear + " event=1", ball(2) + " event=1\n" + ball(3) + " event=2"},
+               {"background-element", offEvent + "background-element"}}),
+         "k.level:51:12: this step switches win-zone 1 off in the frame it is switched on: positional-trigger 2 and "
+         "positional-trigger 3 fire together"},
+        {"the one switching off first",
+         edit({{clear, clear3 + "\n" + clear}, {"background-element", offEvent + "background-element"}}), ""},
+        {"switching off after a wait",
+         edit({{clear + " event=1", clear + " event=1\n" + clear3},
+               {"background-element", "event id=2 p=\ndo-wait p=500\ndo-trigger p=0,1\nbackground-element"}}),
+         ""},
         // A ball is in a zone by its centre, which keeps a radius off the field's edges: a zone on
         // the field by less than that is out of its reach; a negative size is no size.
         {"a win zone 5 px on the field", edit({{zone, "win-zone id=1 x=595 width=600 height=816"}}),
@@ -334,6 +365,49 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         {"a win zone reaching a ball's radius onto the field",
          edit({{zone, "win-zone id=1 x=585 width=600 height=816"}}), ""},
         {"a narrow win zone a ball crosses", edit({{zone, "win-zone id=1 x=300 width=10 height=816"}}), ""},
+        // Anywhere, a zone smaller than a ball both ways is one a ball hardly ever lands in.
+        {"a 1 x 1 win zone in the middle", edit({{zone, "win-zone id=1 x=300 y=400 width=1 height=1"}}),
+         "k.level:44:27: win-zone 1 leaves a ball's centre only 1 x 1 pixels, less than a ball of 28 pixels both ways"},
+        {"a win zone a ball across", edit({{zone, "win-zone id=1 x=286 y=400 width=28 height=28"}}), ""},
+        // A trigger the win zone waits on lies where a ball can be; a hit-bricks box holds a brick.
+        {"a positional trigger off the field",
+         edit({{clear + " event=1",
+                "positional-trigger id=2 enabled=1 inside=1 x=700 width=24 height=24 repeat=1 event=1"}}),
+         "k.level:45:44: positional-trigger 2 lies outside the field of 600 x 850 pixels, so no ball enters it and "
+         "win-zone 1 never comes on"},
+        {"a positional trigger 5 px on the field",
+         edit({{clear + " event=1",
+                "positional-trigger id=2 enabled=1 inside=1 x=595 width=600 height=816 repeat=1 event=1"}}),
+         "k.level:45:44: positional-trigger 2 lies only 5 x 816 pixels on the field, at its edge"},
+        {"a positional trigger of 5 x 5 pixels",
+         edit({{clear + " event=1",
+                "positional-trigger id=2 enabled=1 inside=1 x=300 y=300 width=5 height=5 repeat=1 event=1"}}),
+         "k.level:45:56: positional-trigger 2 leaves a ball's centre only 5 x 5 pixels"},
+        {"a positional trigger over the top", edit({{clear + " event=1", ball(2) + " event=1"}}), ""},
+        {"a hit-bricks trigger over no brick",
+         edit({{clear + " event=1", "hit-bricks-trigger id=2 enabled=1 width=24 height=24 event=1 repeat=1"}}),
+         "k.level:45:1: hit-bricks-trigger 2 holds no brick a ball can hit, so it never fires"},
+        {"a hit-bricks trigger over the kite's nose",
+         edit({{clear + " event=1",
+                "hit-bricks-trigger id=2 enabled=1 x=288 y=336 width=10 height=10 event=1 repeat=1"}}),
+         ""},
+        // The fire ball a freeze level needs lies in a brick, to fall when it breaks.
+        {"a freeze level's fire ball off the field",
+         edit({{"legend E plain-pink", "legend E freeze"},
+               {"item x=300 y=564 item=multi-ball", "item x=5000 y=564 item=fire-ball"}}),
+         "k.level:46:6: this fire ball lies on no brick a ball breaks, so it never falls"},
+        {"a freeze level's fire ball on an empty cell",
+         edit({{"legend E plain-pink", "legend E freeze"},
+               {"item x=300 y=564 item=multi-ball", "item x=12 y=12 item=fire-ball"}}),
+         "k.level:46:6: this fire ball lies on no brick a ball breaks"},
+        {"a freeze level's vortex cannon off the field",
+         edit({{"legend E plain-pink", "legend E freeze"},
+               {"item x=300 y=564 item=multi-ball direction=1", "vortex-cannon x=300 y=900"}}),
+         "k.level:46:21: vortex-cannon lies outside the field of 600 x 850 pixels, so no ball reaches it"},
+        {"a freeze level's fire ball in a brick",
+         edit({{"legend E plain-pink", "legend E freeze"},
+               {"item x=300 y=564 item=multi-ball", "item x=300 y=564 item=fire-ball"}}),
+         ""},
         {"a win zone of negative size", edit({{zone, "win-zone id=1 width=-600 height=816"}}),
          "k.level:44:15: win-zone 1 has width=-600: give it a width and a height above 0"},
         // Iron breaks and counts towards the win: a kite of iron ends like any.
@@ -366,7 +440,7 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
         // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
         // then the compiler's later ones.
         EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) ||
-                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1414))
+                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1423))
             << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";

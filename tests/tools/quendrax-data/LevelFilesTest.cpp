@@ -55,7 +55,7 @@ TEST(LevelFiles, ABadFolderStopsTheBuildNamingTheFile)
     // (a story level needs a racket the first ball starts on and a win zone a ball reaches)
     const std::string good =
         "# a level\nsize 2 1\nlegend A 0\nmap\nAA\nsingle-racket x=24 y=20 start=1 protagonist=1 enabled=1\n"
-        "win-zone x=100 y=100 width=12 height=12 enabled=1\n";
+        "win-zone x=100 y=100 width=48 height=48 enabled=1\n";
     const std::vector<std::string> paths = everyPath();
     std::vector<qdata::LevelFile> whole;
     for (const std::string& path : paths)
