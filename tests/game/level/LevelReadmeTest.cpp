@@ -1,6 +1,7 @@
 // The levels' README is the players' reference: every whole level it shows compiles as a level
 // to play, and every brick kind and item name it lists is one the compiler knows.
 #include "game/level/LevelText.h"
+#include "tests/support/ReadmeLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -23,19 +24,15 @@ TEST(LevelReadme, ItsExamplesCompileAsLevelsToPlay)
 {
     const std::string text = readme();
     ASSERT_FALSE(text.empty());
-    int examples = 0;
-    for (size_t at = text.find("```level\n"); at != std::string::npos; at = text.find("```level\n", at)) {
-        at += 9;
-        const size_t end = text.find("```\n", at);
-        ASSERT_NE(end, std::string::npos) << "an example without its end";
-        const std::string example = text.substr(at, end - at);
+    std::vector<std::string> examples;
+    EXPECT_TRUE(test::readmeLevels(text, examples)) << "an example without its end";
+    for (size_t i = 0; i < examples.size(); ++i) {
         leveltext::Error e;
-        EXPECT_FALSE(leveltext::Compile(example, "README example " + std::to_string(++examples), &e, true).empty())
+        EXPECT_FALSE(leveltext::Compile(examples[i], "README example " + std::to_string(i + 1), &e, true).empty())
             << e.Text() << "\n"
-            << example;
-        at = end;
+            << examples[i];
     }
-    EXPECT_GE(examples, 3);
+    EXPECT_GE(examples.size(), 3u);
 }
 
 // The names between backquotes in a part of the README: the part from `from` to `to`.
