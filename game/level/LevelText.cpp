@@ -214,8 +214,8 @@ const std::vector<FaultText> kFaultTexts = {
      "this step switches %s %s off again in the same event, before a frame has passed, so win-zone %s never comes "
      "on"},
     {kNoWait,
-     "do-wait p=%s waits no time: the event goes on in the same frame, and line %d switches %s %s off again, so "
-     "win-zone %s never comes on: wait more than 0"},
+     "do-wait p=%s waits no longer than a frame (%d ms), so the event goes on in the same frame and line %d "
+     "switches %s %s off again: win-zone %s never comes on; wait longer"},
     {kFiredTogether,
      "this step switches %s %s off in the frame it is switched on: %s %s and %s %s fire together and start their "
      "events one after the other, so win-zone %s never comes on"},
@@ -1021,9 +1021,11 @@ constexpr int kBallRadius = (CAIBall::kNormalSize / 2) >> 8;  // pixels: a new b
 
 constexpr int kArcReach = 8;  // cells an arc brick's pieces reach from its own cell
 
-// A step an event stops at for a frame or more: the game goes straight on past a do-wait of 0
-// or less.
-bool waits(const Record& a) { return a.code == kDoWaitHeld || (a.code == kDoWait && field(a, 0) > 0); }
+// A step an event stops at for a frame or more. Events start before the script's turn in a frame
+// and a wait counts the frame's time at once: a do-wait of no more than a frame is over in the
+// frame it began (one of 0 or less is not even begun).
+constexpr int kFrameMs = 16;  // a frame at 60 frames a second, as the game holds them
+bool waits(const Record& a) { return a.code == kDoWaitHeld || (a.code == kDoWait && field(a, 0) > kFrameMs); }
 
 // A trigger of the level: a win zone, or a trigger that starts an event.
 struct Trigger {
@@ -1672,7 +1674,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             const std::string name = RecordName(what->r->code), id = num(what->r->id);
             if (u.noWait)
                 return failAt(u.noWait->line, columnOf(*u.noWait, "p"), kNoWait,
-                              {num(field(*u.noWait, 0)), num(u.off->line), name, id, num(won->id)});
+                              {num(field(*u.noWait, 0)), num(kFrameMs), num(u.off->line), name, id, num(won->id)});
             auto byOf = [&](const Record* step) {
                 const size_t k = size_t(std::find(m->steps.begin(), m->steps.end(), step) - m->steps.begin());
                 return k < m->by.size() ? triggers[m->by[k]].r : nullptr;

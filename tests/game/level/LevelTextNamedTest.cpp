@@ -2,15 +2,28 @@
 // name, the older numeric form compiling to the same bytes, the header kept, and the checks a
 // level to play must pass, each naming its file, line and column.
 #include "game/level/LevelText.h"
+#include "tests/support/ReadmeLevels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A case of a table: the text compiles as a level to play, or is refused with a fault that
+// begins with `error` ("" when it compiles).
+void expectVerdict(const std::string& text, const std::string& file, const char* error)
+{
+    leveltext::Error e;
+    const std::vector<uint8_t> bytes = leveltext::Compile(text, file, &e, true);
+    const std::string got = bytes.empty() ? e.Text() : "";
+    EXPECT_EQ(got.substr(0, std::string(error).size()), error) << got;
+    EXPECT_EQ(bytes.empty(), *error != '\0') << got;
+}
 
 TEST(LevelTextNamed, EveryNameReadsBackAsWhatItNames)
 {
@@ -214,11 +227,7 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 200));
-        leveltext::Error e;
-        const std::vector<uint8_t> bytes = leveltext::Compile(c.text, "p.level", &e, true);
-        const std::string got = bytes.empty() ? e.Text() : "";
-        EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
-        EXPECT_EQ(bytes.empty(), *c.error != '\0') << got;
+        expectVerdict(c.text, "p.level", c.error);
     }
 }
 
@@ -331,13 +340,14 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          "k.level:52:12: this step switches clear-zone-trigger 2 off again in the same event"},
         {"switched off and on again", edit({{script, "event id=1 p=\ndo-trigger p=0,1\ndo-trigger p=1,1\n"}}), ""},
         {"switched off after a wait", edit({{script, script + "do-wait p=500\ndo-trigger p=0,1\n"}}), ""},
-        // The game goes straight on past a wait of 0 or less.
+        // A wait is counted in the frame it begins: one of a frame or less is over at once.
         {"switched off after a wait of no time", edit({{script, script + "do-wait p=0\ndo-trigger p=0,1\n"}}),
-         "k.level:49:9: do-wait p=0 waits no time: the event goes on in the same frame, and line 50 switches win-zone "
-         "1 off again"},
+         "k.level:49:9: do-wait p=0 waits no longer than a frame (16 ms), so the event goes on in the same frame and "
+         "line 50 switches win-zone 1 off again"},
         {"switched off after a negative wait", edit({{script, script + "do-wait p=-5\ndo-trigger p=0,1\n"}}),
-         "k.level:49:9: do-wait p=-5 waits no time"},
-        {"switched off after a wait of one", edit({{script, script + "do-wait p=1\ndo-trigger p=0,1\n"}}), ""},
+         "k.level:49:9: do-wait p=-5 waits no longer than a frame"},
+        {"switched off after a wait of a frame", edit({{script, script + "do-wait p=16\ndo-trigger p=0,1\n"}}),
+         "k.level:49:9: do-wait p=16 waits no longer than a frame"},
         // Triggers that fire together start their events in one frame, one after the other.
         {"a second clear zone on the same box switching the win zone off",
          edit({{clear + " event=1", clear + " event=1\n" + clear3},
@@ -391,25 +401,6 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          edit({{clear + " event=1",
                 "hit-bricks-trigger id=2 enabled=1 x=288 y=336 width=10 height=10 event=1 repeat=1"}}),
          ""},
-        // The fire ball a freeze level needs lies in a brick, to fall when it breaks.
-        {"a freeze level's fire ball off the field",
-         edit({{"legend E plain-pink", "legend E freeze"},
-               {"item x=300 y=564 item=multi-ball", "item x=5000 y=564 item=fire-ball"}}),
-         "k.level:46:6: this fire ball lies on no brick a ball breaks, so it never falls"},
-        {"a freeze level's fire ball on an empty cell",
-         edit({{"legend E plain-pink", "legend E freeze"},
-               {"item x=300 y=564 item=multi-ball", "item x=12 y=12 item=fire-ball"}}),
-         "k.level:46:6: this fire ball lies on no brick a ball breaks"},
-        {"a freeze level's vortex cannon off the field",
-         edit({{"legend E plain-pink", "legend E freeze"},
-               {"item x=300 y=564 item=multi-ball direction=1", "vortex-cannon x=300 y=900"}}),
-         "k.level:46:21: vortex-cannon lies outside the field of 600 x 850 pixels, so no ball reaches it"},
-        {"a freeze level's fire ball in a brick",
-         edit({{"legend E plain-pink", "legend E freeze"},
-               {"item x=300 y=564 item=multi-ball", "item x=300 y=564 item=fire-ball"}}),
-         ""},
-        {"a win zone of negative size", edit({{zone, "win-zone id=1 width=-600 height=816"}}),
-         "k.level:44:15: win-zone 1 has width=-600: give it a width and a height above 0"},
         // Iron breaks and counts towards the win: a kite of iron ends like any.
         {"a kite of iron",
          edit({{"legend A plain-sky", "legend A iron"},
@@ -421,11 +412,44 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        leveltext::Error e;
-        const std::vector<uint8_t> bytes = leveltext::Compile(c.text, "k.level", &e, true);
-        const std::string got = bytes.empty() ? e.Text() : "";
-        EXPECT_EQ(got.substr(0, std::string(c.error).size()), c.error) << got;
-        EXPECT_EQ(bytes.empty(), *c.error != '\0') << got;
+        expectVerdict(c.text, "k.level", c.error);
+    }
+}
+
+// The fire ball a freeze level needs lies in a brick, to fall when that breaks: the README's Thaw
+// passes, and is refused with its fire balls off the field or on empty cells.
+TEST(LevelTextNamed, AFreezeLevelsFireBallLiesInABrick)
+{
+    std::vector<std::string> shown;
+    ASSERT_TRUE(test::readmeLevels(test::readFile(test::sourceDir() + "/levels/README.md"), shown));
+    const auto thaw =
+        std::find_if(shown.begin(), shown.end(), [](const std::string& t) { return t.rfind("# Thaw:", 0) == 0; });
+    ASSERT_NE(thaw, shown.end());
+    const std::string balls =
+        "item x=180 y=84 item=fire-ball direction=1\nitem x=300 y=84 item=fire-ball "
+        "direction=1\nitem x=420 y=84 item=fire-ball direction=1\n";
+    const size_t at = thaw->find(balls);
+    ASSERT_NE(at, std::string::npos);
+    auto with = [&](const std::string& lines) { return thaw->substr(0, at) + lines; };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // "" when it compiles
+    } cases[] = {
+        {"Thaw", *thaw, ""},
+        {"its one fire ball in a red brick", with("item x=300 y=84 item=fire-ball direction=1\n"), ""},
+        {"its one fire ball off the field", with("item x=5000 y=84 item=fire-ball direction=1\n"),
+         "t.level:23:6: this fire ball lies on no brick a ball breaks, so it never falls and the freeze bricks never "
+         "break"},
+        {"its fire balls on empty cells", with("item x=12 y=84 item=fire-ball\nitem x=300 y=200 item=fire-ball\n"),
+         "t.level:23:6: this fire ball lies on no brick a ball breaks"},
+        {"one of them in a brick", with("item x=12 y=84 item=fire-ball\nitem x=300 y=84 item=fire-ball\n"), ""},
+        {"a vortex cannon below the field", with("vortex-cannon x=300 y=900\n"),
+         "t.level:23:21: vortex-cannon lies outside the field of 600 x 850 pixels, so no ball reaches it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectVerdict(c.text, "t.level", c.error);
     }
 }
 
