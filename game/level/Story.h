@@ -8,5 +8,6 @@ constexpr int kLevelsPerLocation = 13;
 constexpr int kLevels = kLocations * kLevelsPerLocation;
 
 constexpr int FirstLevel(int location) { return location * kLevelsPerLocation; }
+constexpr int BossLevel(int location) { return FirstLevel(location) + kLevelsPerLocation - 1; }
 
 }  // namespace story
