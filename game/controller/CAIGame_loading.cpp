@@ -76,7 +76,8 @@ const StepTable kTables[10] = {
 int LevelStartPictureText()
 {
     const int mode = CAIGame::_game_mode;
-    if (mode == GAME_MODE_INSTANT_PLAY || (mode == GAME_MODE_STORY && !CAIGame::_story) || CAIGame::s_isSecretLevel)
+    if (mode == GAME_MODE_INSTANT_PLAY || (mode == GAME_MODE_STORY && !CAIGame::_story) || CAIGame::s_isSecretLevel ||
+        playerlevel::Active())
         return -1;
     if (mode == GAME_MODE_STORY) {
         const int host = CAIGame::CurrentLocationStat(0);

@@ -74,7 +74,7 @@ public:
     bool IsEnabled() const { return m_state != STATE_INACTIVE && m_state != STATE_WAITING; }
     bool IsAlreadyDying() const { return m_state == STATE_INACTIVE || m_state == STATE_DYING; }
     bool IsBoss() const { return IsBossKind(m_kind); }
-    // A boss leaves a win zone of its own when it is beaten: the one way an enemy ends a level.
+    // A boss leaves a win zone of its own when it is beaten.
     static constexpr bool IsBossKind(int kind)
     {
         switch (kind) {
@@ -89,6 +89,12 @@ public:
         case KIND_VAMPIRE: return true;
         default: return false;
         }
+    }
+    // Mr Bonus and Mr Malus are bosses only as the halves the Gel brothers split into: alone they
+    // wait to join a Gel that never comes, and no level ends through them.
+    static constexpr bool EndsLevel(int kind)
+    {
+        return IsBossKind(kind) && kind != KIND_GEL_BROTHER_A && kind != KIND_GEL_BROTHER_B;
     }
     static constexpr int kLockonKeyHoles = 5;
     // Slots of the level's trigger table an enemy of the kind takes when it is made: a boss its

@@ -271,7 +271,7 @@ void CAIGame::LevelInit(int level)
     InitBalls();
     UpdateLife();
     InitDeadZones();
-    if (_game_mode == GAME_MODE_STORY)
+    if (_game_mode == GAME_MODE_STORY && !playerlevel::Active())
         _current_story_level = level;
     SaveWrite();
 }

@@ -1525,8 +1525,8 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             return fail(r.line, kTooManyTriggers,
                         {RecordName(r.code), num(triggerCount), num(CAIObject::kMaxTriggers)});
         if (r.code == 48) {
-            boss = boss || CAIEnemy::IsBossKind(kind);
-            if (!plainEnemy && !CAIEnemy::IsBossKind(kind))
+            boss = boss || CAIEnemy::EndsLevel(kind);
+            if (!plainEnemy && !CAIEnemy::EndsLevel(kind))
                 plainEnemy = &r;
         }
         if (r.code == 20 && !r.values.empty() && ItemName(r.values[0]).empty())

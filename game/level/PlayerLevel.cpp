@@ -2,6 +2,7 @@
 
 #include "framework/GameStates.h"
 #include "game/controller/CAIGame.h"
+#include "game/enemies/CAIEnemy.h"
 #include "game/level/LevelSets.h"
 #include "game/level/Story.h"
 #include "platform/EventHub.h"
@@ -13,7 +14,7 @@ namespace playerlevel {
 namespace {
 
 struct State {
-    bool active = false, exitAfter = false, pending = false;
+    bool active = false, exitAfter = false, pending = false, boss = false;
     std::string path, title;
     std::vector<uint8_t> bytes;
     int location = 0, clock = -1, music = -1;
@@ -35,6 +36,15 @@ int locationOf(const std::vector<uint8_t>& bytes)
         if (r.code == 14 && !r.values.empty() && r.values[0] >= 0 && r.values[0] <= 6)
             return r.values[0];
     return 0;
+}
+
+// As the game reads an enemy record: its kind unsigned.
+bool holdsBoss(const leveltext::Document& doc)
+{
+    for (const leveltext::Record& r : doc.records)
+        if (r.code == 48 && r.values.size() > 1 && CAIEnemy::IsBossKind(uint16_t(r.values[1])))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -64,6 +74,7 @@ bool Open(const std::string& path, leveltext::Error& error, int returnState, boo
     s.bytes = std::move(bytes);
     s.clock = doc.clock;
     s.music = doc.music;
+    s.boss = holdsBoss(doc);
     s.returnState = returnState;
     return true;
 }
@@ -76,7 +87,11 @@ const std::vector<uint8_t>& Bytes() { return state().bytes; }
 int Location() { return state().location; }
 int Clock() { return state().clock; }
 int Music() { return state().music; }
-int StandInLevel() { return story::FirstLevel(state().location) + 1; }
+int StandInLevel()
+{
+    const int location = state().location;
+    return state().boss ? story::BossLevel(location) : story::FirstLevel(location) + 1;
+}
 int ReturnState() { return state().returnState; }
 bool ExitAfter() { return state().exitAfter; }
 const std::string& Title() { return state().title; }

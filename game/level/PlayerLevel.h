@@ -1,6 +1,6 @@
 // A player's level file played in place of a story level: `quendrax --play FILE` and the Custom
 // levels page. The level's item is the file compiled at the moment it is opened (no rebuild); it
-// stands in for the second level of its location (its scene, host and music, the story's rules),
+// stands in for a level of its location (its scene, host and music, the story's rules),
 // and leaves the story's progress alone: its best score is kept with the player's sets.
 #pragma once
 
@@ -21,10 +21,12 @@ void Close();
 bool Active();
 const std::string& Path();
 const std::vector<uint8_t>& Bytes();
-int Location();      // 0-6: its "location" line, else the background-element's set, else 0
-int Clock();         // seconds from its "clock" line, -1 without one
-int Music();         // 0-12 from its "music" line, -1 without one
-int StandInLevel();  // the story level whose place it takes: Location() * 13 + 1
+int Location();  // 0-6: its "location" line, else the background-element's set, else 0
+int Clock();     // seconds from its "clock" line, -1 without one
+int Music();     // 0-12 from its "music" line, -1 without one
+// The story level whose place it takes: Location() * 13 + 1, or its location's boss level when it
+// holds a boss, which the story lets fight only there (its entry, ball speed and HUD come with it).
+int StandInLevel();
 int ReturnState();
 bool ExitAfter();
 

@@ -7,6 +7,7 @@
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
 #include "game/controller/CAIGame.h"
+#include "game/level/PlayerLevel.h"
 
 #include <algorithm>
 
@@ -281,7 +282,8 @@ void CAIGame::UpdateWinLevelAnimsData()
     case WIN_HOLD:
         if (s_crtSubstateTime > 0)
             break;
-        if (!s_isBossLevel || s_levelAlreadyCompleted) {
+        // A player's boss ends no location: straight to its tally.
+        if (!s_isBossLevel || s_levelAlreadyCompleted || playerlevel::Active()) {
             SwitchState(STATE_LEVEL_COMPLETE);
         } else if (s_curPlace_retry == 0) {
             SwitchState(STATE_LOCATION_COMPLETE);

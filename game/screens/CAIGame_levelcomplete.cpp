@@ -59,6 +59,8 @@ void CutLine(wchar_t* out, const wchar_t* in)
 }
 
 bool BossLevel() { return CAIGame::s_isBossLevel_ShowLevelComplete != 0; }
+// The story's reward for a beaten boss; a player's level leads back where it came from.
+bool SlotMachineAfter() { return BossLevel() && !playerlevel::Active(); }
 bool TwoButtons() { return BossLevel() || CAIGame::IsSecretLevel(CAIGame::s_curLevel_retry); }
 int Layer() { return CAIGame::s_statisticsScreenStateGameMenu; }
 bool LoadingDone() { return CAIGame::s_bLoadingOverLvComplete; }
@@ -342,7 +344,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
 // The shop (0), retry (1), world map (2) or next (3), once its press has blinked.
 void CAIGame::LevelCompleteButton(int button)
 {
-    const bool boss = BossLevel();
+    const bool slotMachine = SlotMachineAfter();
     switch (button) {
     case 0:
         s_stateEnterShop = STATE_ISLAND;
@@ -357,7 +359,7 @@ void CAIGame::LevelCompleteButton(int button)
                                         STATE_LEVEL_START);
         break;
     case 2:
-        if (boss) {
+        if (slotMachine) {
             LoadAllMMGameLayers_New();
             m_slotMachineReturnState = STATE_ISLAND;
             SwitchState(STATE_SLOT_MACHINE_MENU);
@@ -368,7 +370,7 @@ void CAIGame::LevelCompleteButton(int button)
     case 3:
         if (playerlevel::Active() && playerlevel::ExitAfter()) {
             playerlevel::LeaveTo(STATE_MAIN);
-        } else if (boss) {
+        } else if (slotMachine) {
             m_slotMachineReturnState = s_loadingNextState;
             SwitchState(STATE_SLOT_MACHINE_MENU);
         } else {

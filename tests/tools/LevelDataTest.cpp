@@ -108,6 +108,18 @@ std::string withoutComments(const std::string& text)
     return out;
 }
 
+// The lines that say how a file played on its own is played (location, clock, music): no item
+// holds them.
+std::string withoutPlayLines(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string out;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("location ", 0) != 0 && line.rfind("clock ", 0) != 0 && line.rfind("music ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
 // The levels folder is the source of every shipped level: the tool prints each built item as its
 // file says it, so a file and the game's data cannot drift apart, and each file opens with the
 // line that says what the level is for.
@@ -122,7 +134,7 @@ TEST_F(LevelData, EveryLevelFilePrintsBackFromItsBuiltItem)
         const test::ToolResult printed =
             test::runTool("level 16:" + std::to_string(n) + " --data " + test::quoted(s_root + "/app/native/data"));
         ASSERT_EQ(printed.status, 0) << printed.err;
-        EXPECT_EQ(withoutComments(printed.out), withoutComments(file));
+        EXPECT_EQ(withoutComments(printed.out), withoutPlayLines(withoutComments(file)));
     }
 }
 

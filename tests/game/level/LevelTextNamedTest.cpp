@@ -321,6 +321,12 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          "k.level:44:24: the level never ends: enemy 3 of kind -1 is no boss"},
         {"a boss in place of the win lines",
          edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 life=5\n"}, {script, ""}}), ""},
+        // The halves the Gel brothers split into wait for a Gel to join: alone they end nothing.
+        {"Mr Bonus in place of the win lines",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=7 life=5\n"}, {script, ""}}),
+         "k.level:44:24: the level never ends: enemy 3 of kind 7 is no boss"},
+        {"Mr Malus beside the win lines",
+         edit({{"background-element", "enemy id=3 x=300 y=200 kind=8 life=5\nbackground-element"}}), ""},
         {"a plain enemy beside the win lines", edit({{"background-element", plainEnemy + "background-element"}}), ""},
         // The game holds 40 triggers and leaves out the rest, the win zone among them maybe.
         {"40 triggers", edit({{"background-element", triggers(38, "background-element")}}), ""},

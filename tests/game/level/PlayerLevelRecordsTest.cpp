@@ -101,4 +101,33 @@ TEST_F(PlayerLevelRecords, ItsNameAndWayBackAreItsOwn)
     EXPECT_EQ(levelsets::Title(bare), "plain ring");
 }
 
+TEST_F(PlayerLevelRecords, ALevelWithABossStandsInForItsLocationsBossLevel)
+{
+    // The story lets a boss fight only in a boss level: a player's level holding one takes the
+    // place of its location's, the others of its second level. The kind is read as the game
+    // reads it, unsigned.
+    const struct {
+        int kind;
+        bool boss;
+    } cases[] = {{1, true},  {4, true},  {5, true},  {6, true},  {7, true},   {8, true},   {9, true},   {11, true},
+                 {13, true}, {0, false}, {2, false}, {3, false}, {10, false}, {12, false}, {14, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string text =
+            "location 3\nsize 25 34\n"
+            "single-racket id=1 x=300 y=768 start=1 protagonist=1 enabled=1\n"
+            "enemy id=1 x=300 y=200 active=1 kind=" +
+            std::to_string(c.kind) +
+            " width=60 height=60 life=5\n"
+            "win-zone id=1 width=600 height=816\n"
+            "clear-zone-trigger id=2 enabled=1 width=600 height=816 event=1\n"
+            "event id=1 p=\ndo-trigger p=1,1\n";
+        const std::string file = home.write("sets/arches/foe.level", text);
+        leveltext::Error error;
+        ASSERT_TRUE(playerlevel::Open(file, error, STATE_CUSTOM_LEVELS, false)) << error.Text();
+        EXPECT_EQ(playerlevel::StandInLevel(), c.boss ? 3 * 13 + 12 : 3 * 13 + 1);
+        EXPECT_EQ(CAIGame::IsBossLevelIndex(GAME_MODE_STORY, playerlevel::StandInLevel()), c.boss);
+    }
+}
+
 }  // namespace
