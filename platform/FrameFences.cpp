@@ -4,6 +4,11 @@
 
 namespace platform {
 
+bool softwareRasteriser(const char* glRenderer)
+{
+    return !glRenderer || !*glRenderer || std::strstr(glRenderer, "llvmpipe") || std::strstr(glRenderer, "softpipe");
+}
+
 void FrameFences::find(EGLDisplay display)
 {
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);

@@ -11,6 +11,11 @@
 
 namespace platform {
 
+// True when a GL_RENDERER string names one of Mesa's software rasterisers (llvmpipe, softpipe),
+// or none is known: the drivers whose own waits and swaps may lose the race, which the game then
+// keeps clear of.
+bool softwareRasteriser(const char* glRenderer);
+
 class FrameFences {
 public:
     // Looks for EGL_KHR_fence_sync on a display just initialised.

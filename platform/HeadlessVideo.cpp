@@ -39,8 +39,10 @@ public:
     EGLBoolean present(EGLDisplay display, EGLSurface surface) override
     {
         glFlush();
-        if (!m_fences.endFrame(display))
-            glFinish();  // no fence to be had: the frame ends here
+        // No fence to be had: the frame ends here, but for a software rasteriser, whose
+        // glFinish waits as unsafely as its fences (and which has always had fences so far).
+        if (!m_fences.endFrame(display) && !softwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+            glFinish();
         return eglSwapBuffers(display, m_current != EGL_NO_SURFACE ? m_current : surface);
     }
 

@@ -1,7 +1,10 @@
 // The sdl backend: a desktop window of any size through SDL2 (X11 or Wayland). The game keeps
 // its own EGL and GL ES 1.1 path unchanged and draws its fixed-size picture into a pbuffer on
-// Mesa's surfaceless platform, as headless; each present reads the finished picture back and SDL
-// shows it scaled to fit the window with its shape kept, bars around it, sharp at high DPI.
+// Mesa's surfaceless platform, as headless; each present reads the finished picture back and shows
+// it scaled to fit the window with its shape kept, bars around it, sharp at high DPI. On a real GPU
+// SDL's renderer scales it; on a software rasteriser the CPU scales it into the window's own
+// pixels, for SDL's renderer would be a second llvmpipe screen whose every swap can lose the race
+// of docs/llvmpipe-fence-race.md.
 // The window starts as the largest that fits the screen's usable area, and its place, size and
 // fullscreen are remembered (video_set_settings_path); F11 and Alt+Enter toggle fullscreen.
 
@@ -13,6 +16,7 @@
 #include "platform/EventHub.h"
 #include "platform/FrameFences.h"
 #include "platform/Input.h"
+#include "platform/ScaledPicture.h"
 #include "platform/SdlInput.h"
 #include "platform/WindowIdentity.h"
 #include "platform/WindowSettings.h"
@@ -53,6 +57,8 @@ public:
         if (surface == EGL_NO_SURFACE)
             return surface;
         m_fences.find(display);
+        if (!m_window)
+            m_byCpu = softwareRasteriser(rendererOf(display, config, surface).c_str());
         if (!m_window && !openWindow(window.size[0], window.size[1])) {
             eglDestroySurface(display, surface);
             return EGL_NO_SURFACE;
@@ -79,6 +85,12 @@ public:
         // a fence of ours keeps it until a later one has signalled. The frame is drawn by now,
         // so the wait costs nothing.
         m_fences.endFrame(display);
+        if (!m_renderer) {
+            if (xWindowAlive())
+                showByCpu();
+            m_input->endFrame();
+            return EGL_TRUE;
+        }
         // SDL's renderer may draw with a GL context of its own, and a thread has one current
         // context: the game's is let go while SDL draws, and taken back after.
         const EGLContext game = eglGetCurrentContext();
@@ -139,6 +151,28 @@ public:
     bool opensLinks() const override { return true; }
 
 private:
+    // The GL renderer's name, asked of a context made for the question and gone after it.
+    static std::string rendererOf(EGLDisplay display, EGLConfig config, EGLSurface surface)
+    {
+        const EGLContext probe = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+        if (probe == EGL_NO_CONTEXT)
+            return {};
+        const EGLDisplay wasDisplay = eglGetCurrentDisplay();
+        const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+        const EGLContext was = eglGetCurrentContext();
+        std::string name;
+        if (eglMakeCurrent(display, surface, surface, probe)) {
+            if (const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+                name = text;
+            if (was != EGL_NO_CONTEXT)
+                eglMakeCurrent(wasDisplay, draw, read, was);
+            else
+                eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        eglDestroyContext(display, probe);
+        return name;
+    }
+
     bool openWindow(int pictureW, int pictureH)
     {
         m_pictureW = pictureW;
@@ -159,15 +193,23 @@ private:
         }
         applyWindowIcon(m_window);
         SDL_SetWindowMinimumSize(m_window, kMinWindowSide, kMinWindowSide);
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-        if (m_renderer)
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, pictureW,
-                                          pictureH);
-        // The renderer's GL context, if it has one, is current now: the game's must be able to be.
-        SDL_GL_MakeCurrent(m_window, nullptr);
+        // The window's own pixels, never a texture of SDL's: that would take a renderer again. A
+        // desktop whose windows have no pixels of their own (SDL's Wayland) gets the renderer.
+        if (m_byCpu) {
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+            m_byCpu = SDL_GetWindowSurface(m_window) != nullptr;
+        }
+        if (!m_byCpu) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+            if (m_renderer)
+                m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                              pictureW, pictureH);
+            // The renderer's GL context, if it has one, is current now: the game's must be able to be.
+            SDL_GL_MakeCurrent(m_window, nullptr);
+        }
         watchXWindow(m_window);  // after the renderer, which may make the X window afresh
-        if (!m_texture) {
+        if (!m_byCpu && !m_texture) {
             std::fprintf(stderr, "quendrax: video: %s\n",
                          base::tr("the window cannot show the picture: {1}", {SDL_GetError()}).c_str());
             closeWindow();
@@ -261,6 +303,9 @@ private:
         if (!m_window)
             return;
         saveWindowSettings(m_settings);
+        if (m_staging)
+            SDL_FreeSurface(m_staging);
+        m_staging = nullptr;
         if (xWindowLost()) {  // another program's window now, or none: left as it is
             m_window = nullptr;
             m_texture = nullptr;
@@ -337,12 +382,62 @@ private:
         SDL_RenderPresent(m_renderer);
     }
 
+    // The picture scaled into the window's own pixels; through a staging surface of 32-bit pixels
+    // when the window's are of another kind.
+    void showByCpu()
+    {
+        SDL_Surface* window = SDL_GetWindowSurface(m_window);
+        if (!window)
+            return;
+        const Rect fit = Letterbox::fit(m_pictureW, m_pictureH, window->w, window->h);
+        if (fit.w <= 0 || fit.h <= 0)
+            return;
+        const SDL_PixelFormat* format = window->format;
+        const bool direct = format->BytesPerPixel == 4 && !format->Rloss && !format->Gloss && !format->Bloss;
+        SDL_Surface* target = window;
+        if (!direct) {
+            if (m_staging && (m_staging->w != fit.w || m_staging->h != fit.h)) {
+                SDL_FreeSurface(m_staging);
+                m_staging = nullptr;
+            }
+            if (!m_staging)
+                m_staging = SDL_CreateRGBSurfaceWithFormat(0, fit.w, fit.h, 32, SDL_PIXELFORMAT_XRGB8888);
+            if (!m_staging)
+                return;
+            target = m_staging;
+        }
+        if (SDL_LockSurface(target) != 0)
+            return;
+        const int x = direct ? fit.x : 0, y = direct ? fit.y : 0;
+        auto* pixels = static_cast<uint32_t*>(target->pixels) + size_t(y) * size_t(target->pitch / 4) + size_t(x);
+        const PixelLayout layout{target->format->Rshift, target->format->Gshift, target->format->Bshift,
+                                 target->format->Amask};
+        m_scaler.scale(m_pixels.data(), m_pictureW, m_pictureH, pixels, target->pitch / 4, fit.w, fit.h, layout);
+        SDL_UnlockSurface(target);
+        const SDL_Rect bars[] = {{0, 0, window->w, fit.y},
+                                 {0, fit.y + fit.h, window->w, window->h - fit.y - fit.h},
+                                 {0, fit.y, fit.x, fit.h},
+                                 {fit.x + fit.w, fit.y, window->w - fit.x - fit.w, fit.h}};
+        const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0)
+                SDL_FillRect(window, &bar, black);
+        if (!direct) {
+            SDL_Rect place{fit.x, fit.y, fit.w, fit.h};
+            SDL_BlitSurface(m_staging, nullptr, window, &place);
+        }
+        SDL_UpdateWindowSurface(m_window);
+    }
+
     std::unique_ptr<VideoBackend> m_offscreen;
     FrameFences m_fences;  // the frames shown in the window, the offscreen present left out
     std::unique_ptr<SdlInput> m_input;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    bool m_byCpu = false;  // the picture is scaled into the window's own pixels: no renderer
+    ScaledPicture m_scaler;
+    SDL_Surface* m_staging = nullptr;
     std::vector<uint8_t> m_pixels;
     int m_pictureW = 600, m_pictureH = 1024;
     WindowSettings m_settings;
