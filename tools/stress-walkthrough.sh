@@ -1,6 +1,6 @@
 #!/bin/sh
-# The perfect player's walk-through of Green Hills 10 and 11 (god mode, headless, undrawn) played
-# RUNS times, JOBS games at a time, each left on the screens after the tally for a long while:
+# The perfect player's walk-through of Green Hills 10 and 11 (god mode, headless, undrawn; or in
+# a window, drawn) played RUNS times, JOBS games at a time, each left on the screens after the tally for a long while:
 # odd runs sit on Location Complete to the end, even ones tap on through the host, the world map
 # and the screens after. Prints the settings it runs with, a line for each run that did not end
 # well and, at the end, the count of deaths, hangs and runs that never reached Location Complete
@@ -21,6 +21,10 @@
 #   STRESS_GDB      1: each game runs under gdb, which prints every thread's backtrace where a game dies
 #                   whatever the kernel does with cores (a core pattern that pipes to a handler
 #                   such as systemd-coredump or apport leaves no file)
+#   STRESS_WINDOW   1: each game draws every frame and shows it in a desktop window (SDL's X11
+#                   driver) on an Xvfb server of its own, as a player on software GL sees it
+#   STRESS_CPUS     the cores the games (and their servers) are pinned to, as taskset -c takes
+#                   them (e.g. 4-7); JOBS may then reach two a core of them
 # A run killed at its time cap counts as hung; one that never reached Location Complete as failed.
 # Each run has its own folder, its own copy of the data's folders (the files hard-linked): the game
 # works in its data folder, where the kernel writes a core with the default core pattern. A dead
@@ -49,15 +53,27 @@ if [ "${1:-}" = --one ]; then
         fi
         printf '%s exit\n' "$STRESS_FRAMES"
     } >"$dir/script.txt"
+    pin=
+    [ -z "${STRESS_CPUS:-}" ] || pin="taskset -c $STRESS_CPUS"
+    video="QUENDRAX_VIDEO=headless QUENDRAX_DRAW=off"
+    if [ "${STRESS_WINDOW:-0}" = 1 ]; then
+        # The server writes its display number once it listens, or dies without.
+        $pin Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$dir/display" >/dev/null 2>&1 &
+        server=$!
+        while [ ! -s "$dir/display" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+        # shellcheck disable=SC2064 # the server of this run, known now
+        trap "kill $server 2>/dev/null" EXIT
+        video="QUENDRAX_VIDEO=sdl SDL_VIDEODRIVER=x11 DISPLAY=:$(head -n1 "$dir/display") QUENDRAX_DRAW=on"
+    fi
     status=0
     if [ "${STRESS_GDB:-0}" = 1 ]; then
         # gdb stops the game on a fatal signal only, prints the backtraces and then kills it.
-        # shellcheck disable=SC2086 # STRESS_ENV and STRESS_LP_ENV are lists of NAME=value words
-        (cd "$dir" && exec timeout -s KILL 1800 gdb -batch -nx -q -return-child-result -iex 'set debuginfod enabled off' \
+        # shellcheck disable=SC2086 # STRESS_ENV, STRESS_LP_ENV, pin and video are lists of words
+        (cd "$dir" && exec timeout -s KILL "$STRESS_CAP" gdb -batch -nx -q -return-child-result -iex 'set debuginfod enabled off' \
             -ex 'set pagination off' -ex 'handle all nostop noprint pass' \
             -ex 'handle SIGSEGV SIGBUS SIGFPE SIGILL SIGABRT stop print' -ex run \
             -ex 'echo -- the thread that died:\n' -ex 'bt 40' -ex 'echo -- every thread:\n' -ex 'thread apply all bt 16' \
-            --args sh -c 'exec "$@" >out.txt 2>err.txt' game env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off $STRESS_LP_ENV \
+            --args sh -c 'exec "$@" >out.txt 2>err.txt' game $pin env $video QUENDRAX_AUDIO=null $STRESS_LP_ENV \
             QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} "$STRESS_PROGRAM" \
             >"$dir/gdb.txt" 2>&1 </dev/null) || status=$?
         # "Program received signal ..." when the game has one thread, "Thread N "name" received ..." else.
@@ -70,10 +86,10 @@ if [ "${1:-}" = --one ]; then
         SIGSEGV) status=139 ;;
         esac
     else
-        # shellcheck disable=SC2086,SC3045 # STRESS_ENV and STRESS_LP_ENV are lists of NAME=value words; dash has ulimit -c
-        (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec env QUENDRAX_VIDEO=headless QUENDRAX_AUDIO=null QUENDRAX_DRAW=off $STRESS_LP_ENV \
+        # shellcheck disable=SC2086,SC3045 # STRESS_ENV, STRESS_LP_ENV, pin and video are lists of words; dash has ulimit -c
+        (cd "$dir" && ulimit -c unlimited 2>/dev/null; exec $pin env $video QUENDRAX_AUDIO=null $STRESS_LP_ENV \
             QUENDRAX_SCRIPT="$dir/script.txt" QUENDRAX_TRACE="$dir/trace.txt" ${STRESS_ENV:-} \
-            timeout -s KILL 1800 "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+            timeout -s KILL "$STRESS_CAP" "$STRESS_PROGRAM" >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
     fi
     incomplete=
     if [ "$status" -eq 0 ] && ! grep -q ' state 17 19$' "$dir/trace.txt"; then
@@ -129,9 +145,15 @@ fi
 build=$(cd "$1" && pwd)
 runs=${2:-12}
 jobs=${3:-4}
-[ "$jobs" -gt 6 ] && jobs=6  # a shared machine: never more than six games at once
+# A shared machine: never more than six games at once, or two a core of those they are pinned to.
+most=6
+[ -z "${STRESS_CPUS:-}" ] || most=$((2 * $(taskset -c "$STRESS_CPUS" nproc)))
+[ "$jobs" -gt "$most" ] && jobs=$most
 STRESS_PROGRAM=${STRESS_PROGRAM:-$build/bin/quendrax}
 STRESS_FRAMES=${STRESS_FRAMES:-40000}
+# A run's time cap: a drawn frame in a window costs many undrawn ones.
+STRESS_CAP=1800
+[ "${STRESS_WINDOW:-0}" != 1 ] || STRESS_CAP=7200
 case "${STRESS_LP_THREADS:=1}" in
 mesa) STRESS_LP_ENV= ;;
 *[!0-9]* | '')
@@ -159,12 +181,21 @@ if [ -n "${STRESS_DATA:-}" ]; then
 else
     STRESS_BASE="$STRESS_WORK/base"
 fi
-export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV STRESS_BASE STRESS_GDB STRESS_LP_ENV
+export STRESS_PROGRAM STRESS_FRAMES STRESS_WORK STRESS_ENV STRESS_BASE STRESS_GDB STRESS_LP_ENV STRESS_WINDOW STRESS_CPUS STRESS_CAP
 # The work folder goes unless a run died in it.
 trap 'if ls -d "$STRESS_WORK"/run-* >/dev/null 2>&1; then rm -rf "$STRESS_WORK/base"; else rm -rf "$STRESS_WORK"; fi' EXIT
 
 [ -n "${STRESS_DATA:-}" ] || "$build/bin/quendrax-data" "$STRESS_BASE" >/dev/null
-settings="LP_NUM_THREADS=$STRESS_LP_THREADS, QUENDRAX_DRAW=off, $STRESS_FRAMES frames, STRESS_ENV='${STRESS_ENV:-}', gdb ${STRESS_GDB:-0}, program $STRESS_PROGRAM"
+if [ "${STRESS_WINDOW:-0}" = 1 ]; then
+    command -v Xvfb >/dev/null || {
+        echo "stress: STRESS_WINDOW=1 wants Xvfb (make deps installs it)" >&2
+        exit 2
+    }
+    shown="in a window (Xvfb), drawn"
+else
+    shown="headless, QUENDRAX_DRAW=off"
+fi
+settings="LP_NUM_THREADS=$STRESS_LP_THREADS, $shown, cores ${STRESS_CPUS:-any}, $STRESS_FRAMES frames, STRESS_ENV='${STRESS_ENV:-}', gdb ${STRESS_GDB:-0}, program $STRESS_PROGRAM"
 echo "stress: settings: $settings"
 echo "stress: load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 start=$(date +%s)
