@@ -7,6 +7,7 @@
 #include "engine/video/image/CImageLoaderPng.h"
 #include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Xvfb.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/PackFolderWriter.h"
@@ -380,6 +381,50 @@ TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
         else
             EXPECT_EQ(m[2].str(), "0") << counted;
     }
+}
+
+// A window on software GL once showed its picture through SDL's renderer: a second llvmpipe
+// screen, with rasteriser threads of its own, whose every swap waits on a fence by the unlocked
+// count and then drops it. The second preloaded library makes the thread that wakes a
+// rasteriser sleep just after, as a loaded machine does, so that such a swap comes to a fence
+// already counted, inside the widened window: that game hung in its first frames. The game in a
+// window now runs through, every scene delayed, with the rasteriser threads of one screen, its own.
+TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldItInAWindow)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded";
+#endif
+    if (!test::onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    const std::string widen = std::string(QUENDRAX_BUILD_DIR) + "/lib/fence-race-widen.so";
+    const std::string delay = std::string(QUENDRAX_BUILD_DIR) + "/lib/fence-race-delay.so";
+    ASSERT_TRUE(fs::exists(widen)) << widen;
+    ASSERT_TRUE(fs::exists(delay)) << delay;
+    const std::string root = sampleData();
+    ASSERT_FALSE(root.empty());
+    test::Xvfb server("720x1280x24");
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    test::TempDir dir;
+    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    // The delaying library first: the widening one looks past wrappers of no symbol version.
+    const std::string env =
+        "LP_NUM_THREADS=2 MALLOC_PERTURB_=165 FENCE_RACE_SLEEP_US=30000 FENCE_RACE_DELAY_US=15000"
+        " LD_PRELOAD=" +
+        test::quoted(delay + " " + widen) + " FENCE_RACE_DELAY_REPORT=" + test::quoted(dir.file("delays")) +
+        " QUENDRAX_DRAW=on QUENDRAX_VIDEO=sdl SDL_VIDEODRIVER=x11 DISPLAY=" + server.display();
+    const GameRun r = play(dir.path(), "250 exit\n", env);
+    ASSERT_FALSE(r.signalled) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.trace.find("250 exit"), std::string::npos) << r.trace;
+    // "screens N delays D"
+    std::string counted;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("delays.", 0) == 0)
+            counted = test::readFile(entry.path().string());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(counted, m, std::regex("screens (\\d+) delays (\\d+)"))) << counted;
+    EXPECT_EQ(m[1].str(), "1") << counted;
+    EXPECT_GE(std::stol(m[2].str()), 200) << counted;
 }
 
 }  // namespace
