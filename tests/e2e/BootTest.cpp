@@ -387,8 +387,9 @@ TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldIt)
 // screen, with rasteriser threads of its own, whose every swap waits on a fence by the unlocked
 // count and then drops it. The second preloaded library makes the thread that wakes a
 // rasteriser sleep just after, as a loaded machine does, so that such a swap comes to a fence
-// already counted, inside the widened window: that game hung in its first frames. The game in a
-// window now runs through, every scene delayed, with the rasteriser threads of one screen, its own.
+// already counted, inside the widened window: that game hung in most runs, and counted two
+// screens in every one. The game in a window now runs through, every scene delayed, with the
+// rasteriser threads of one screen, its own.
 TEST(E2E, NoFrameFenceIsDestroyedWhileARasteriserThreadMayHoldItInAWindow)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

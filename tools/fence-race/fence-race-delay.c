@@ -6,7 +6,8 @@
  *   FENCE_RACE_DELAY_US      the sleep (default 15000; 0 sleeps not)
  *   FENCE_RACE_DELAY_REPORT  PREFIX: PREFIX.PID gets "screens N delays D": how many screens
  *                            (each has one thread named llvmpipe-0) started rasteriser threads,
- *                            and how many wakings slept. Rewritten as they change. */
+ *                            and how many wakings slept, rewritten as a screen starts, at
+ *                            the 1st, 101st, 201st ... delay and at exit (not at _exit). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
