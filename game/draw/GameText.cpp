@@ -1,5 +1,6 @@
 #include "game/draw/GameText.h"
 
+#include "framework/TextFit.h"
 #include "base/KeyWords.h"
 
 #include <map>
@@ -37,6 +38,9 @@ wchar_t* WithBoundKeys(int shown, wchar_t* table)
     std::wstring now = base::key_words::Fill(table, pad, bound, units);
     if (now != f.said) {
         Trace("keys %d %s", shown, drawn_text::ToUtf8(now).c_str());
+        // Made here from the table's units and the keys' converted names: a rightly made text.
+        if (strings && strings->IsWCharLanguage())
+            text_fit::NoteText(strings->GetLanguage(), now.c_str());
         f.said = now;
     }
     f.handed = std::move(now);

@@ -135,13 +135,13 @@ std::string equipScript()
 }
 
 // A desktop player's way into a level by Enter alone, for the keys' wordings of the prompts: the
-// loading's on its plate, the host's and the pop-ups'.
-std::string keysScript()
+// loading's on its plate, the host's and the pop-ups'; ended at frame `end`.
+std::string keysScript(int end = 1560)
 {
     std::ostringstream s;
-    for (int f = 150; f < 1500; f += 25)
+    for (int f = 150; f < end - 60; f += 25)
         s << f << " keydown Return\n" << f + 2 << " keyup Return\n";
-    s << "1560 exit\n";
+    s << end << " exit\n";
     return s.str();
 }
 
@@ -400,6 +400,29 @@ void checkLanguages(const std::vector<int>& languages)
 }
 
 TEST(TextFit, JapaneseTextsStayInTheirPlaces) { checkLanguages({6}); }
+
+// The keys' wordings are filled as they are drawn, with the names of keys that have no word of
+// their own ("A", "D") beside the language's glyphs. Korean sets no break mark between a name and
+// its particle ("A와", "D로"), so the probe sees the filled wording itself, as a rightly made text.
+TEST(TextFit, KoreanKeyWordingsFilledInAreTheLanguagesGlyphs)
+{
+    test::TempDir tmp;
+    const fs::path dir = tmp.path() / "ko-keys";
+    fs::create_directories(dir);
+    prepare(dir, 7, true);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const test::GameRun r = test::play(dir, keysScript(720), "QUENDRAX_DRAW=off QUENDRAX_TEXTFIT=1");
+    const Walk w = readTrace(r);
+    ASSERT_TRUE(w.error.empty()) << w.error;
+    // The loading's tip that names the keys moving the racket, filled with a key's Latin name.
+    std::istringstream lines(r.trace);
+    bool filled = false;
+    for (std::string line; std::getline(lines, line);)
+        filled = filled || (line.find(" keys ") != std::string::npos && line.find("A와") != std::string::npos);
+    EXPECT_TRUE(filled) << "the keys' tip was never filled";
+    for (const Fault& f : w.faults)
+        ADD_FAILURE() << f.screen << ": " << f.line;
+}
 
 TEST(TextFitSlow, EveryLanguagesTextsStayInTheirPlaces) { checkLanguages({0, 1, 2, 3, 4, 5, 6, 7, 8}); }
 
