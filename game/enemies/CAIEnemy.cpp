@@ -9,6 +9,7 @@
 #include "game/controller/CAIGame.h"
 #include "game/controller/CAchievement.h"
 #include "game/enemies/EnemyKinds.h"
+#include "game/level/PlayerLevel.h"
 #include "game/play/CAIBall.h"
 #include "game/play/CAIObject.h"
 #include "framework/ViDuzPlayer.h"
@@ -168,6 +169,11 @@ void CAIEnemy::ReleaseFinalStar()
 }
 
 // ---- Paths and targets
+
+std::string CAIEnemy::LevelName()
+{
+    return playerlevel::Active() ? playerlevel::Path() : "level " + std::to_string(CAIGame::_current_level);
+}
 
 void CAIEnemy::StartFollowPath(int path)
 {

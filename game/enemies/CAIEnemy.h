@@ -97,6 +97,8 @@ public:
         return IsBossKind(kind) && kind != KIND_GEL_BROTHER_A && kind != KIND_GEL_BROTHER_B;
     }
     static constexpr int kLockonKeyHoles = 5;
+    // How a boss's fail-safe names the level: the player's file played in its place, else "level N".
+    static std::string LevelName();
     // Slots of the level's trigger table an enemy of the kind takes when it is made: a boss its
     // win zone, the Lockon its key holes besides.
     static constexpr int TriggersTaken(int kind)

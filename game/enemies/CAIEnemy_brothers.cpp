@@ -146,8 +146,8 @@ void CAIEnemy::CreateMrBonusAndMrMalus()
     CAIEnemy* bonus = GetBrotherBonus_GelBrotherJoined();
     CAIEnemy* malus = GetBrotherMalus_GelBrotherJoined();
     if (!bonus || !malus) {
-        std::fprintf(stderr, "quendrax: level %d: the Gel brothers lack %s (enemy table full)\n",
-                     CAIGame::_current_level, bonus ? "Mr Malus" : "Mr Bonus");
+        std::fprintf(stderr, "quendrax: %s: the Gel brothers lack %s (enemy table full)\n", LevelName().c_str(),
+                     bonus ? "Mr Malus" : "Mr Bonus");
         return;
     }
     bonus->SetBrotherId_GelBrother(malus->GetSlot());
@@ -210,8 +210,8 @@ void CAIEnemy::InitLevel_GelBrothers()
         s->SetAllBricksDestroyed();
     }
     if (!arena())
-        std::fprintf(stderr, "quendrax: level %d: the Gel brothers have no arena (movable structure 0)\n",
-                     CAIGame::_current_level);
+        std::fprintf(stderr, "quendrax: %s: the Gel brothers have no arena (movable structure 0)\n",
+                     LevelName().c_str());
 }
 
 void CAIEnemy::InitLevel_GelBrotherJoined()

@@ -191,10 +191,9 @@ void CAIEnemy::InitLevel_Escaping()
     }
     for (int i = 0; i < 3; ++i)
         if (!CAIGame::GetMovableStructure(i))
-            std::fprintf(stderr, "quendrax: level %d: the Escaping lacks its movable structure %d\n",
-                         CAIGame::_current_level, i);
+            std::fprintf(stderr, "quendrax: %s: the Escaping lacks its movable structure %d\n", LevelName().c_str(), i);
     if (CAIGame::GetPathIndexByOmbrelId(kPath) < 0)
-        std::fprintf(stderr, "quendrax: level %d: the Escaping lacks its path %d\n", CAIGame::_current_level, kPath);
+        std::fprintf(stderr, "quendrax: %s: the Escaping lacks its path %d\n", LevelName().c_str(), kPath);
     CAIGame::SetCameraState(CAIGame::kCameraHeld);
     m_specific[CAMERA_SPEED] = 0;
     CAIGame::SetCameraLoopOffsetY((strip + Display_Border_Top() - Screen_Height() - 48) * 256);

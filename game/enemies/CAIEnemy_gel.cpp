@@ -134,8 +134,8 @@ void CAIEnemy::InitLevel_Gel()
     CAIGame::SetRespawnTime(20);
     CAIObject* s = BrickStore_Gel();
     if (!s) {
-        std::fprintf(stderr, "quendrax: level %d: the Gel has no brick store (movable structure of type 1)\n",
-                     CAIGame::_current_level);
+        std::fprintf(stderr, "quendrax: %s: the Gel has no brick store (movable structure of type 1)\n",
+                     LevelName().c_str());
         return;
     }
     s->DisableClipping();

@@ -223,9 +223,8 @@ void CAIEnemy::InitLevel_Lockon()
     CAIObject* copy = structure(1);
     CAIObject* loose = structure(2);
     if (!wheel || !copy || !loose)
-        std::fprintf(stderr,
-                     "quendrax: level %d: the Lockon lacks its movable structures (wheel %d, copy %d, intro %d)\n",
-                     CAIGame::_current_level, wheel != nullptr, copy != nullptr, loose != nullptr);
+        std::fprintf(stderr, "quendrax: %s: the Lockon lacks its movable structures (wheel %d, copy %d, intro %d)\n",
+                     LevelName().c_str(), wheel != nullptr, copy != nullptr, loose != nullptr);
     auto settle = [](CAIObject* s) {
         if (!s)
             return;
@@ -247,8 +246,8 @@ void CAIEnemy::InitLevel_Lockon()
         loose->AvoidBlinkMovableStructureMiniMap();
         settle(loose);
         if (loose->m_brickList.length > kIntroBricks)
-            std::fprintf(stderr, "quendrax: level %d: the Lockon's intro structure has %d bricks; the first %d fly\n",
-                         CAIGame::_current_level, loose->m_brickList.length, kIntroBricks);
+            std::fprintf(stderr, "quendrax: %s: the Lockon's intro structure has %d bricks; the first %d fly\n",
+                         LevelName().c_str(), loose->m_brickList.length, kIntroBricks);
     }
     PlaceStructures_Lockon();
     if (CAIRacket* r = CAIGame::_rackets[0]) {

@@ -156,7 +156,7 @@ void CAIEnemy::InitLevel_Snake()
     // A level without its ways still plays (the Snake wanders the paths it finds); say which.
     for (int path = PATH_LOOP_A; path <= PATH_ENTRY; ++path)
         if (CAIGame::GetPathLength(path) < 2)
-            std::fprintf(stderr, "quendrax: level %d: the Snake lacks its path %d\n", CAIGame::_current_level, path);
+            std::fprintf(stderr, "quendrax: %s: the Snake lacks its path %d\n", LevelName().c_str(), path);
 }
 
 // ---- Hits

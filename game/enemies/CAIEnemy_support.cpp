@@ -34,8 +34,8 @@ void CAIEnemy::CreateSupportEnemies(int count, int kind, int speed)
         missing += slot < 0;
     }
     if (missing > 0)
-        std::fprintf(stderr, "quendrax: level %d: boss kind %d lacks %d of its %d support enemies (table full)\n",
-                     CAIGame::_current_level, m_kind, missing, count);
+        std::fprintf(stderr, "quendrax: %s: boss kind %d lacks %d of its %d support enemies (table full)\n",
+                     LevelName().c_str(), m_kind, missing, count);
 }
 
 CAIEnemy* CAIEnemy::AddSupportEnemy(int x, int y)

@@ -101,8 +101,8 @@ void CAIEnemy::InitLevel_Thrower()
     }
     m_brickStructure = CAIGame::GetMovableStructure(0);
     if (!m_brickStructure || !AttackStructure_Thrower())
-        std::fprintf(stderr, "quendrax: level %d: the Thrower lacks its movable structure %d\n",
-                     CAIGame::_current_level, m_brickStructure ? 1 : 0);
+        std::fprintf(stderr, "quendrax: %s: the Thrower lacks its movable structure %d\n", LevelName().c_str(),
+                     m_brickStructure ? 1 : 0);
     if (CAIRacket* r = CAIGame::_rackets[0])
         r->m_helpBonusEnabled = 0;
     CAIGame::s_updateEnemiesInYOrder = true;

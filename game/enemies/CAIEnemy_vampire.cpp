@@ -110,7 +110,7 @@ void CAIEnemy::InitLevel_Vampire()
             s->AvoidBlinkMovableStructureMiniMap();
     // A level made without what the fight needs still plays; the log names what is missing.
     for (const std::string& lack : LevelLacks_Vampire())
-        std::fprintf(stderr, "quendrax: level %d: the Vampire lacks %s\n", CAIGame::_current_level, lack.c_str());
+        std::fprintf(stderr, "quendrax: %s: the Vampire lacks %s\n", LevelName().c_str(), lack.c_str());
 }
 
 std::vector<std::string> CAIEnemy::LevelLacks_Vampire()

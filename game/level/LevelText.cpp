@@ -109,6 +109,7 @@ enum EFault : int {
     kHitNoBrick,
     kFireNoBrick,
     kFireOutside,
+    kSnakeStill = 1473,
 };
 
 static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
@@ -236,6 +237,9 @@ const std::vector<FaultText> kFaultTexts = {
      "a brick of the map (x and y in pixels, 24 a cell)"},
     {kFireOutside,
      "%s lies outside the field of %d x %d pixels, so no ball reaches it and the freeze bricks never break"},
+    {kSnakeStill,
+     "the Snake needs a speed: at speed=0 it never moves, so it never leaves its way in and the level never ends "
+     "(the story's Snake has speed=4)"},
     {kCannotRead, "cannot be read"},
     {kIsMissing, "is missing"},
     {kNoFile, "is no file"},
@@ -1501,6 +1505,7 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const int after = doc.mapLine ? doc.mapLine + doc.height + 1 : doc.sizeLine + 1;
     const Record* racketLine = nullptr;
     const Record* plainEnemy = nullptr;  // the first enemy that is no boss
+    const Record* stillSnake = nullptr;
     bool racket = false, foe = false, boss = false;
     std::vector<const Record*> fires;  // what gives a fire ball
     int triggerCount = 0;              // slots of the game's trigger table taken so far
@@ -1526,6 +1531,8 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
                         {RecordName(r.code), num(triggerCount), num(CAIObject::kMaxTriggers)});
         if (r.code == 48) {
             boss = boss || CAIEnemy::EndsLevel(kind);
+            if (!stillSnake && kind == CAIEnemy::KIND_SNAKE && u16(field(r, 6)) == 0)
+                stillSnake = &r;
             if (!plainEnemy && !CAIEnemy::EndsLevel(kind))
                 plainEnemy = &r;
         }
@@ -1561,6 +1568,12 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const bool breakable = std::any_of(doc.tiles.begin(), doc.tiles.end(), TileBreakable);
     if (!breakable && !foe)
         return fail(doc.sizeLine, kCannotWin);
+    // The Snake's intro, a cinematic before the ball is given, ends only when it has crawled to
+    // the end of a path, at its record's own speed. A way the level lacks it makes up from the
+    // balls' paths; no speed it cannot.
+    if (stillSnake)
+        return failAt(stillSnake->line, columnOf(*stillSnake, stillSnake->columns.count("speed") ? "speed" : "kind"),
+                      kSnakeStill, {});
     // The level ends when a ball reaches a win zone that is on: from the start, or switched on by
     // an event a trigger starts, and so on back to a trigger on from the start. A boss leaves
     // its own when it is beaten.

@@ -143,7 +143,7 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
          "p.level:1:1: the level cannot be won: its map has no brick a ball breaks, and no enemy or movable "
          "structure"},
         {"size 2 1\nlegend A iron\nmap\nA.\n" + std::string(racket), ""},
-        {"size 2 1\nmap\n..\nenemy kind=1 life=5\n" + std::string(racket), ""},
+        {"size 2 1\nmap\n..\nenemy kind=1 speed=4 life=5\n" + std::string(racket), ""},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nsingle-racket start=1 protagonist=0 enabled=1\n",
          "p.level:5:1: single-racket is not the racket the first ball starts on: it needs start=1 protagonist=1 "
          "enabled=1"},
@@ -191,7 +191,7 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
              "win-zone id=1 width=48 height=48\ninitial-trigger id=2 event=3\nevent id=3 p=\n"
              "do-trigger p=1,1\n",
          ""},
-        {"size 1 1\nmap\n.\nenemy kind=1 life=5\n" + racket, ""},  // a boss leaves its own
+        {"size 1 1\nmap\n.\nenemy kind=1 speed=4 life=5\n" + racket, ""},  // a boss leaves its own
         // Freeze bricks only a fire ball breaks.
         {"size 3 2\nlegend A plain-red\nlegend F freeze\nmap\nAFF\n...\n" + racket + win,
          "p.level:3:1: freeze bricks must be broken to win and only a fire ball breaks them"},
@@ -320,7 +320,22 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=-1 life=5\n"}, {script, ""}}),
          "k.level:44:24: the level never ends: enemy 3 of kind -1 is no boss"},
         {"a boss in place of the win lines",
-         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 life=5\n"}, {script, ""}}), ""},
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\n"}, {script, ""}}),
+         ""},
+        // The Snake's intro ends at the end of a path it crawls at its own speed; a way it lacks
+        // it makes up from the balls' paths.
+        {"a Snake of no speed in place of the win lines",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 life=5\n"}, {script, ""}}),
+         "k.level:44:24: the Snake needs a speed: at speed=0 it never moves"},
+        {"a Snake of speed 0 beside the win lines",
+         edit({{"background-element", "enemy id=3 x=300 y=200 kind=1 speed=0 life=5\nbackground-element"}}),
+         "k.level:49:31: the Snake needs a speed"},
+        {"a Snake of speed 1",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=1\n"}, {script, ""}}), ""},
+        {"a Snake of a negative speed, read as a fast one",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=-1\n"}, {script, ""}}), ""},
+        {"a Gel of no speed", edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=4 life=5\n"}, {script, ""}}),
+         ""},
         // The halves the Gel brothers split into wait for a Gel to join: alone they end nothing.
         {"Mr Bonus in place of the win lines",
          edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=7 life=5\n"}, {script, ""}}),
@@ -333,7 +348,8 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         {"41 triggers", edit({{"background-element", triggers(39, "background-element")}}),
          "k.level:87:1: positional-trigger is trigger 41 of the level, and the game holds only 40"},
         {"40 triggers and a boss's own win zone",
-         edit({{"background-element", triggers(38, "enemy id=3 x=300 y=200 kind=1 life=5\nbackground-element")}}),
+         edit({{"background-element",
+                triggers(38, "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\nbackground-element")}}),
          "k.level:87:1: enemy is trigger 41 of the level"},
         // An event's steps run in order within a frame: switched on and off again, nothing is on.
         {"a win zone switched on and off in one event", edit({{script, script + "do-trigger p=0,1\n"}}),
@@ -470,7 +486,7 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
         // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
         // then the compiler's later ones.
         EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) ||
-                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1423))
+                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1423) || f.id == 1473)
             << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";
