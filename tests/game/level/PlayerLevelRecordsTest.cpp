@@ -118,7 +118,7 @@ TEST_F(PlayerLevelRecords, ALevelWithABossStandsInForItsLocationsBossLevel)
             "single-racket id=1 x=300 y=768 start=1 protagonist=1 enabled=1\n"
             "enemy id=1 x=300 y=200 active=1 kind=" +
             std::to_string(c.kind) +
-            " width=60 height=60 life=5\n"
+            " width=60 height=60 life=5 speed=4\n"
             "win-zone id=1 width=600 height=816\n"
             "clear-zone-trigger id=2 enabled=1 width=600 height=816 event=1\n"
             "event id=1 p=\ndo-trigger p=1,1\n";
