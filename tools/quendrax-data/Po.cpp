@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace qdata {
 
@@ -159,10 +160,11 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
 {
     PoCatalogue cat;
     enum class Part { None, Context, Id, Plural, Str };
-    PoEntry entry;
+    PoEntry entry, pending;  // pending: the comments read for the next entry
     Part part = Part::None;
     bool haveId = false, haveStr = false, broken = false, nextFuzzy = false;
     int lineNo = 0;
+    size_t entryFrom = 0, entryEnd = 0, pendingFrom = std::string::npos;
     auto problem = [&](int line, const std::string& what) {
         if (cat.problems.size() < 100)
             cat.problems.push_back(name + ":" + std::to_string(line) + ": " + what);
@@ -171,10 +173,11 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
         if (!entry.forms.empty())
             entry.translation = entry.forms.front();
         if (haveId && !broken) {
+            entry.raw = bytes.substr(entryFrom, entryEnd - entryFrom);
             if (!haveStr)
                 problem(entry.line, "msgid without msgstr");
             else if (entry.english.empty() && entry.context.empty())
-                cat.header = entry.translation;
+                cat.header = entry.translation, cat.headerRaw = entry.raw;
             else
                 cat.entries.push_back(entry);
         }
@@ -188,6 +191,7 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
         if (end == std::string::npos)
             end = bytes.size();
         std::string line = bytes.substr(from, end - from);
+        const size_t lineFrom = from;
         from = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r')
@@ -203,10 +207,28 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
         }
         line = line.substr(first);
         if (line[0] == '#') {
-            if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string::npos) {
-                if (haveStr)
-                    finish();
-                nextFuzzy = true;
+            // A comment after a whole entry starts the next one.
+            if (haveStr)
+                finish();
+            if (part != Part::None)
+                continue;
+            if (pendingFrom == std::string::npos)
+                pendingFrom = lineFrom;
+            if (line.rfind("#,", 0) != 0) {
+                if (pending.comments.size() < 1000)
+                    pending.comments.push_back(line);
+                continue;
+            }
+            for (size_t at = 2; at < line.size();) {
+                size_t comma = line.find(',', at);
+                comma = comma == std::string::npos ? line.size() : comma;
+                const size_t a = line.find_first_not_of(" \t", at), b = line.find_last_not_of(" \t\r", comma - 1);
+                const std::string flag = a < comma && b != std::string::npos && b >= a ? line.substr(a, b - a + 1) : "";
+                if (flag == "fuzzy")
+                    nextFuzzy = true;
+                else if (!flag.empty() && pending.flags.size() < 100)
+                    pending.flags.push_back(flag);
+                at = comma + 1;
             }
             continue;
         }
@@ -217,6 +239,7 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
                 broken = part != Part::None;
                 continue;
             }
+            entryEnd = from > bytes.size() ? bytes.size() : from;
             std::string* target = part == Part::Context  ? &entry.context
                                   : part == Part::Id     ? &entry.english
                                   : part == Part::Plural ? &entry.englishPlural
@@ -251,8 +274,14 @@ PoCatalogue parsePo(const std::string& bytes, const std::string& name)
             entry.line = lineNo;
             entry.fuzzy = nextFuzzy;
             entry.obsolete = obsolete;
+            entry.comments = std::move(pending.comments);
+            entry.flags = std::move(pending.flags);
+            entryFrom = pendingFrom == std::string::npos ? lineFrom : pendingFrom;
+            pending = PoEntry();
+            pendingFrom = std::string::npos;
             nextFuzzy = false;
         }
+        entryEnd = from > bytes.size() ? bytes.size() : from;
         if (next == Part::Id)
             haveId = true;
         if (next == Part::Str) {
@@ -320,21 +349,48 @@ std::string writePot(const std::vector<std::string>& english, const std::vector<
     return out;
 }
 
+namespace {
+
+// A kept entry's comments and flags, with the fuzzy mark the merge gives it, as gettext orders them:
+// the comments, the flags, then the previous English (#|).
+std::string commentsText(const PoEntry* kept, bool fuzzy)
+{
+    std::string out, previous, flags = fuzzy ? "fuzzy" : "";
+    if (kept) {
+        for (const std::string& c : kept->comments)
+            (c.rfind("#|", 0) == 0 ? previous : out) += c + "\n";
+        for (const std::string& f : kept->flags)
+            flags += (flags.empty() ? "" : ", ") + f;
+    }
+    return out + (flags.empty() ? "" : "#, " + flags + "\n") + previous;
+}
+
+std::string withNewline(const std::string& text) { return text.empty() || text.back() == '\n' ? text : text + "\n"; }
+
+std::string terminalKey(const std::string& english) { return std::string(kTerminalContext) + "\n" + english; }
+
+}  // namespace
+
 std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header,
                     const std::vector<std::string>& terminal)
 {
-    std::map<std::string, const PoEntry*> byContext, terminalByEnglish;
+    // The first of an id's entries counts, as msgfmt would refuse the file anyway.
+    std::map<std::string, const PoEntry*> byKey;
     for (const PoEntry& e : old.entries)
         if (!e.obsolete)
-            (e.context == kTerminalContext ? terminalByEnglish[e.english] : byContext[e.context]) = &e;
-    std::string out = "msgid \"\"\n" + field("msgstr", header.empty() ? std::string() : header);
-    if (header.empty())
-        out = "msgid \"\"\nmsgstr \"\"\n";
+            byKey.emplace(e.context == kTerminalContext ? terminalKey(e.english) : e.context, &e);
+    auto keptOf = [&](const std::string& key) -> const PoEntry* {
+        const auto found = byKey.find(key);
+        return found == byKey.end() ? nullptr : found->second;
+    };
+    // The template's entries in its order, each written from what the file holds of it: its own
+    // lines when nothing in it changes.
+    std::vector<std::pair<std::string, std::string>> items;
     for (size_t id = 0; id < english.size(); ++id) {
         if (english[id].empty())
             continue;
         const std::string context = std::to_string(id);
-        const auto found = byContext.find(context);
+        const PoEntry* kept = keptOf(context);
         bool skip = false;
         if (const plural_forms::SText* t = pluralAt(id, english, skip)) {
             if (skip)
@@ -342,30 +398,76 @@ std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& 
             const int count = std::max(1, pluralCount(header));
             std::vector<std::string> forms;
             bool fuzzy = false;
-            if (found != byContext.end() && !found->second->translation.empty()) {
-                const PoEntry& e = *found->second;
-                forms = e.forms.empty() ? std::vector<std::string>{e.translation} : e.forms;
-                fuzzy = e.fuzzy || e.english != english[size_t(t->forms[0])] ||
-                        e.englishPlural != english[size_t(t->forms[1])];
+            if (kept && !kept->translation.empty()) {
+                forms = kept->forms.empty() ? std::vector<std::string>{kept->translation} : kept->forms;
+                fuzzy = kept->fuzzy || kept->english != english[size_t(t->forms[0])] ||
+                        kept->englishPlural != english[size_t(t->forms[1])];
             }
-            out += "\n" + pluralEntryText(*t, english, forms, count, fuzzy);
+            const bool same =
+                kept && !kept->raw.empty() && kept->fuzzy == fuzzy && kept->english == english[size_t(t->forms[0])] &&
+                kept->englishPlural == english[size_t(t->forms[1])] && kept->forms.size() == size_t(count);
+            items.emplace_back(context,
+                               same ? withNewline(kept->raw)
+                                    : commentsText(kept, fuzzy) + pluralEntryText(*t, english, forms, count, false));
             continue;
         }
         if (skip)
             continue;
         std::string translation;
         bool fuzzy = false;
-        if (found != byContext.end() && !found->second->translation.empty()) {
-            translation = found->second->translation;
-            fuzzy = found->second->fuzzy || found->second->english != english[id];
+        if (kept && !kept->translation.empty()) {
+            translation = kept->translation;
+            fuzzy = kept->fuzzy || kept->english != english[id];
         }
-        out += "\n" + entryText(context, english[id], translation, fuzzy);
+        const bool same = kept && !kept->raw.empty() && kept->fuzzy == fuzzy && kept->english == english[id] &&
+                          kept->englishPlural.empty() && kept->forms.size() <= 1;
+        items.emplace_back(context,
+                           same ? withNewline(kept->raw)
+                                : commentsText(kept, fuzzy) + entryText(context, english[id], translation, false));
     }
     for (const std::string& text : terminal) {
-        const auto found = terminalByEnglish.find(text);
-        const bool kept = found != terminalByEnglish.end();
-        out += "\n" +
-               entryText(kTerminalContext, text, kept ? found->second->translation : "", kept && found->second->fuzzy);
+        const PoEntry* kept = keptOf(terminalKey(text));
+        const bool same = kept && !kept->raw.empty() && kept->englishPlural.empty() && kept->forms.size() <= 1;
+        items.emplace_back(terminalKey(text),
+                           same ? withNewline(kept->raw)
+                                : commentsText(kept, kept && kept->fuzzy) +
+                                      entryText(kTerminalContext, text, kept ? kept->translation : "", false));
+    }
+
+    // The file's entries stay where they stand; a new one follows the last entry before it in the
+    // template that the file has (the first ones lead).
+    std::map<std::string, const std::string*> textOf;
+    for (const auto& [key, text] : items)
+        textOf.emplace(key, &text);
+    std::vector<std::string> order;
+    std::set<std::string> inFile;
+    for (const PoEntry& e : old.entries) {
+        const std::string key = e.context == kTerminalContext ? terminalKey(e.english) : e.context;
+        if (!e.obsolete && keptOf(key) == &e && textOf.count(key) && inFile.insert(key).second)
+            order.push_back(key);
+    }
+    std::map<std::string, std::vector<const std::string*>> after;  // "" for the head
+    std::string anchor;
+    for (const auto& [key, text] : items) {
+        if (inFile.count(key))
+            anchor = key;
+        else if (textOf[key] == &text)
+            after[anchor].push_back(&text);
+    }
+
+    std::string out;
+    if (!old.headerRaw.empty())
+        out = withNewline(old.headerRaw);
+    else if (header.empty())
+        out = "msgid \"\"\nmsgstr \"\"\n";
+    else
+        out = "msgid \"\"\n" + field("msgstr", header);
+    for (const std::string* text : after[""])
+        out += "\n" + *text;
+    for (const std::string& key : order) {
+        out += "\n" + *textOf[key];
+        for (const std::string* text : after[key])
+            out += "\n" + *text;
     }
     return out;
 }

@@ -13,11 +13,15 @@ struct PoEntry {
     std::vector<std::string> forms;  // msgstr[0], msgstr[1] ... (translation is the first)
     bool fuzzy = false;
     bool obsolete = false;
-    int line = 0;  // where the entry starts, for messages
+    int line = 0;                       // where the entry starts, for messages
+    std::vector<std::string> comments;  // its comment lines but the flags', as written
+    std::vector<std::string> flags;     // its flags but fuzzy ("c-format")
+    std::string raw;                    // its lines as they stand, comments first
 };
 
 struct PoCatalogue {
     std::string header;                 // the msgstr of the empty msgid
+    std::string headerRaw;              // the header entry with its comments, as it stands
     std::vector<PoEntry> entries;       // the header entry left out
     std::vector<std::string> problems;  // "name:line: what", one a fault
 };
@@ -37,8 +41,11 @@ std::string writePot(const std::vector<std::string>& english, const std::vector<
 std::vector<std::string> terminalTexts(const PoCatalogue& po);
 
 // A language's PO file brought up to date with `english`: kept translations, a changed English text
-// marked fuzzy, new ids empty, ids no longer shown dropped; then `terminal`'s lines, their
-// translations kept. `header` is the language's header msgstr.
+// marked fuzzy, new ids empty, ids no longer shown dropped; `terminal`'s lines likewise, their
+// translations kept. The entries stay in the order the file has them, each new one after the one
+// it follows in the template, and an entry nothing changed in keeps its very lines, so that a
+// translator's file differs only where the English did. `header` is the language's header msgstr,
+// written only when `old` has none (its own is kept whole, comments and all).
 std::string mergePo(const std::vector<std::string>& english, const PoCatalogue& old, const std::string& header,
                     const std::vector<std::string>& terminal = {});
 

@@ -66,7 +66,11 @@ TEST(PoReader, ReadsEntriesTheWayGettextWritesThem)
     EXPECT_EQ(cat.entries[0].translation, "Jouer");
     EXPECT_FALSE(cat.entries[0].fuzzy);
     EXPECT_EQ(cat.entries[0].line, 7);
+    EXPECT_EQ(cat.entries[0].comments, std::vector<std::string>{"#. drawn on a button"});
+    EXPECT_EQ(cat.entries[0].raw, "#. drawn on a button\nmsgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"Jouer\"\n");
+    EXPECT_EQ(cat.headerRaw, "# a comment\nmsgid \"\"\nmsgstr \"\"\n\"Language: fr\\n\"\n");
     EXPECT_TRUE(cat.entries[1].fuzzy);
+    EXPECT_EQ(cat.entries[1].flags, std::vector<std::string>{"c-format"});
     EXPECT_EQ(cat.entries[1].english, "Quendrax\nVersion ");
     EXPECT_EQ(cat.entries[1].translation, "Quendrax\nVersion \"1\" \\ \t");
     EXPECT_EQ(cat.entries[2].translation, "point");  // the first plural form
@@ -217,9 +221,9 @@ TEST(MergePo, KeepsMarksAddsAndDrops)
     EXPECT_EQ(qdata::mergePo(english, now, now.header), merged);
 }
 
-// The terminal lines follow the game's texts in the template and in every merged catalogue, in the
-// order given: their translations kept, a line no longer given gone, a new one empty; and the
-// tables made from the catalogue are those made without them.
+// The terminal lines follow the game's texts in the template, in the order given; a merged catalogue
+// keeps them where it has them: their translations kept, a line no longer given gone, a new one
+// empty after the line before it; and the tables made from the catalogue are those made without them.
 TEST(MergePo, KeepsTheTerminalLinesAfterTheGameTexts)
 {
     const std::vector<std::string> english = smallEnglish();
@@ -240,8 +244,8 @@ TEST(MergePo, KeepsTheTerminalLinesAfterTheGameTexts)
     for (const PoEntry& e : now.entries)
         if (e.context == "terminal")
             translations.push_back(e.translation);
-    EXPECT_EQ(translations, (std::vector<std::string>{"{1} absent", "Essaie.", ""}));
-    EXPECT_EQ(qdata::terminalTexts(now), terminal);
+    EXPECT_EQ(translations, (std::vector<std::string>{"Essaie.", "", "{1} absent"}));
+    EXPECT_EQ(qdata::terminalTexts(now), (std::vector<std::string>{"Try it.", "new line", "no folder {1}"}));
     EXPECT_EQ(merged.find("parti"), std::string::npos);
     EXPECT_EQ(qdata::mergePo(english, now, now.header, terminal), merged);
     // Without the terminal lines the same catalogue makes the same table.
@@ -251,6 +255,56 @@ TEST(MergePo, KeepsTheTerminalLinesAfterTheGameTexts)
     EXPECT_EQ(with.texts, without.texts);
     EXPECT_EQ(with.problems, without.problems);
     EXPECT_TRUE(with.faults.empty());
+}
+
+// A translator's file comes back as it was but where the English changed: its header whole, its
+// entries in its own order with their comments and line wrapping, a new text after the one it
+// follows in the template, a changed one marked fuzzy in place, a removed one gone.
+TEST(MergePo, ChangesATranslatorsFileOnlyWhereTheEnglishChanged)
+{
+    const std::string header =
+        "# Quendrax texts in Xx.\n"
+        "# Translators: Ana, Bo.\n"
+        "msgid \"\"\n"
+        "msgstr \"\"\n"
+        "\"Project-Id-Version: quendrax\\n\"\n"
+        "\"Report-Msgid-Bugs-To: \\n\"\n"
+        "\"PO-Revision-Date: 2026-12-14 06:00+0000\\n\"\n"
+        "\"Last-Translator: Ana <ana@example.org>\\n\"\n"
+        "\"Language-Team: Xx\\n\"\n"
+        "\"Language: xx\\n\"\n"
+        "\"MIME-Version: 1.0\\n\"\n"
+        "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+        "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+        "\"X-Generator: Poedit 3.4\\n\"\n";
+    const std::string hills =
+        "# The first world.\n"
+        "msgctxt \"311\"\n"
+        "msgid \"Green Hills\"\n"
+        "msgstr \"\"\n"
+        "\"Collines \"\n"
+        "\"vertes\"\n";
+    const std::string tryIt = "msgctxt \"terminal\"\nmsgid \"Try it.\"\nmsgstr \"Essaie.\"\n";
+    const std::string ok = "msgctxt \"1\"\r\nmsgid \"OK\"\r\nmsgstr \"D'accord\"\r\n";
+    const std::string file =
+        header + "\n" + hills + "\n" + tryIt + "\n" +
+        "# Short: a button.\n#, c-format\nmsgctxt \"253\"\nmsgid \"Go back\"\nmsgstr \"Retour\"\n\n" + ok + "\n" +
+        "msgctxt \"7\"\nmsgid \"No\"\nmsgstr \"Non\"\n";
+    const std::vector<std::string> terminal = {"no folder {1}", "Try it."};
+    const PoCatalogue old = qdata::parsePo(file, "xx.po");
+    ASSERT_TRUE(old.problems.empty()) << old.problems.front();
+    const std::string merged = qdata::mergePo(smallEnglish(), old, old.header, terminal);
+    EXPECT_EQ(merged,
+              header + "\n" + hills + "\n" + "msgctxt \"terminal\"\nmsgid \"no folder {1}\"\nmsgstr \"\"\n\n" + tryIt +
+                  "\n" +
+                  "# Short: a button.\n#, fuzzy, c-format\nmsgctxt \"253\"\nmsgid \"Back\"\nmsgstr \"Retour\"\n\n" +
+                  ok + "\n" + "msgctxt \"228\"\nmsgid \"Play\"\nmsgstr \"\"\n");
+    // A file without a header gets the one given; merging again changes nothing.
+    const PoCatalogue again = qdata::parsePo(merged, "xx.po");
+    EXPECT_EQ(qdata::mergePo(smallEnglish(), again, again.header, terminal), merged);
+    const std::string bare = qdata::mergePo(smallEnglish(), qdata::parsePo(ok, "bare.po"), "Language: xx\n");
+    EXPECT_EQ(bare.rfind("msgid \"\"\nmsgstr \"Language: xx\\n\"\n\n" + ok + "\n", 0), 0u) << bare;
 }
 
 std::u32string u32(const char* utf8) { return qdata::tableText(utf8, 0); }
