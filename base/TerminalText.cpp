@@ -1,6 +1,7 @@
 #include "base/TerminalText.h"
 
 #include "base/Languages.h"
+#include "base/Particles.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -154,6 +155,7 @@ std::string tr(const char* english, std::initializer_list<std::string_view> args
         if (n < args.size()) {
             out.append(args.begin()[n]);
             i += 2;
+            i += particles::Fit(args.begin()[n], std::string_view(text).substr(i + 1), out);
         } else {
             out += text[i];
         }

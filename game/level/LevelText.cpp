@@ -1,5 +1,6 @@
 #include "game/level/LevelText.h"
 
+#include "base/Particles.h"
 #include "framework/ScreenGeometry.h"
 #include "game/enemies/CAIEnemy.h"
 #include "game/level/BrickTypes.h"
@@ -909,10 +910,12 @@ std::string Fill(std::string_view format, const std::vector<std::string>& args)
     size_t next = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd')) {
-            if (next < args.size())
-                out += args[next];
-            ++next;
             ++i;
+            if (next < args.size()) {
+                out += args[next];
+                i += base::particles::Fit(args[next], format.substr(i + 1), out);
+            }
+            ++next;
             continue;
         }
         out.push_back(format[i]);

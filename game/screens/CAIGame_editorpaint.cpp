@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Particles.h"
 #include "framework/CAISprite.h"
 #include "framework/ScreenGeometry.h"
 #include "framework/ViDuz.h"
@@ -273,18 +274,24 @@ void paintButton(int b, const SEditor& e)
     label(game_text::Text(kButtonText[b]), r);
 }
 
-// A text of the table (drawn form) with each %s or %d taking the next of `args`.
-std::wstring filled(const wchar_t* format, const std::vector<std::wstring>& args)
+// A text of the table (drawn form) with each %s or %d taking the next of `args`; in Korean the
+// particle after one takes the sound of its UTF-8 in `words`.
+std::wstring filled(const wchar_t* format, const std::vector<std::wstring>& args,
+                    const std::vector<std::string>& words = {})
 {
     const wchar_t percent = drawn_text::Unit(L'%'), s = drawn_text::Unit(L's'), d = drawn_text::Unit(L'd');
+    const bool korean = CAIGame::s_gameLanguage == 7;
     std::wstring out;
     size_t next = 0;
     for (const wchar_t* p = format; p && *p; ++p) {
         if (*p == percent && (p[1] == s || p[1] == d)) {
+            ++p;
             if (next < args.size())
                 out += args[next];
+            if (korean && next < words.size())
+                p += base::particles::Fit(words[next], p + 1, out,
+                                          [](std::string_view utf8) { return drawn_text::FromUtf8(utf8); });
             ++next;
-            ++p;
             continue;
         }
         out.push_back(*p);
@@ -302,7 +309,7 @@ std::wstring FaultText(const leveltext::Error& fault)
     std::vector<std::wstring> args;
     for (const std::string& a : fault.args)
         args.push_back(game_text::DrawableUtf8(a));
-    const std::wstring said = filled(what, args);
+    const std::wstring said = filled(what, args, fault.args);
     auto number = [](int n) { return game_text::Drawable(std::to_wstring(n)); };
     std::wstring shown;
     if (fault.line <= 0)

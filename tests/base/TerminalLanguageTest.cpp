@@ -1,5 +1,5 @@
-// The program's terminal lines through gettext: the shipped French catalogue compiled as the build
-// compiles it, placeholders moved where the translation puts them, English where no catalogue or
+// The program's terminal lines through gettext: the shipped French and Korean catalogues compiled as
+// the build compiles them, placeholders moved where the translation puts them, English where no catalogue or
 // entry answers, and game texts looked up by their id.
 
 #include "base/TerminalText.h"
@@ -89,6 +89,15 @@ TEST(TerminalLanguage, TheShippedCatalogueTranslatesTerminalLinesAndGameTexts)
         EXPECT_EQ(base::tr("Yes"), "Yes");
         EXPECT_EQ(base::gameText(0, "unknown option '{1}'"), "unknown option '{1}'");
         EXPECT_EQ(base::tr("a line no catalogue has {1}", {"x"}), "a line no catalogue has x");
+    }
+    // Korean takes the particle each word filled in ends for, and keeps the pair after a path.
+    ASSERT_TRUE(compileCatalogue(dir, "ko"));
+    {
+        CatalogueLanguage korean((dir.path() / "locale").string(), "ko");
+        EXPECT_EQ(base::tr("{1} cannot be moved to {2} ({3}); it stays where it is", {"세이브", "백업 폴더", "x"}),
+                  "세이브를 백업 폴더로 옮길 수 없어요 (x). 원래 자리에 그대로 둬요");
+        EXPECT_EQ(base::tr("{1} cannot be moved to {2} ({3}); it stays where it is", {"기록", "/tmp/a.sav", "x"}),
+                  "기록을 /tmp/a.sav(으)로 옮길 수 없어요 (x). 원래 자리에 그대로 둬요");
     }
     {
         CatalogueLanguage missing((dir.path() / "locale").string(), "de");  // no German catalogue there

@@ -495,7 +495,7 @@ TEST_F(KeysAndPads, PromptsAndTipsNameTheServeKeysBoundNow)
         {"fr_FR.UTF-8", "Déplace la raquette avec les flèches ou A et D, puis appuie sur K ou L pour lancer.",
          "Appuie sur K ou L pour lancer la balle", "Entrée"},
         {"ja_JP.UTF-8", "矢印キーかAとDでラケットを動かし、KかLで発射しよう。", "KかLでボールを発射", "エンター"},
-        {"ko_KR.UTF-8", "화살표 또는 A와 D로 라켓을 움직이고, K 또는 L 키를 눌러 발사하세요.",
+        {"ko_KR.UTF-8", "화살표 또는 A/D 키로 라켓을 움직이고, K 또는 L 키를 눌러 발사하세요.",
          "K 또는 L 키를 눌러 공 발사", "엔터"},
     };
     std::filesystem::create_directories(dir.path() / "data");

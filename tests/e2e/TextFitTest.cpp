@@ -402,8 +402,8 @@ void checkLanguages(const std::vector<int>& languages)
 TEST(TextFit, JapaneseTextsStayInTheirPlaces) { checkLanguages({6}); }
 
 // The keys' wordings are filled as they are drawn, with the names of keys that have no word of
-// their own ("A", "D") beside the language's glyphs. Korean sets no break mark between a name and
-// its particle ("A와", "D로"), so the probe sees the filled wording itself, as a rightly made text.
+// their own ("A", "D") beside the language's glyphs. Korean sets no break mark inside a pair of
+// names ("A/D"), so the probe sees the filled wording itself, as a rightly made text.
 TEST(TextFit, KoreanKeyWordingsFilledInAreTheLanguagesGlyphs)
 {
     test::TempDir tmp;
@@ -418,7 +418,7 @@ TEST(TextFit, KoreanKeyWordingsFilledInAreTheLanguagesGlyphs)
     std::istringstream lines(r.trace);
     bool filled = false;
     for (std::string line; std::getline(lines, line);)
-        filled = filled || (line.find(" keys ") != std::string::npos && line.find("A와") != std::string::npos);
+        filled = filled || (line.find(" keys ") != std::string::npos && line.find("A/D") != std::string::npos);
     EXPECT_TRUE(filled) << "the keys' tip was never filled";
     for (const Fault& f : w.faults)
         ADD_FAILURE() << f.screen << ": " << f.line;

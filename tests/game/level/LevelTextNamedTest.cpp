@@ -525,6 +525,8 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
     // A text of fewer directives than arguments leaves the rest out; one of more fills them empty.
     EXPECT_EQ(leveltext::Fill("%s and %d, 100%", {"a", "1", "b"}), "a and 1, 100%");
     EXPECT_EQ(leveltext::Fill("%s-%s-%s", {"a"}), "a--");
+    // A Korean pair after a directive becomes the particle its argument takes.
+    EXPECT_EQ(leveltext::Fill("%s이(가) %d을(를) '%s'은(는)", {"트리거", "3", "벽돌"}), "트리거가 3을 '벽돌'은");
 }
 
 // A file written again keeps the player's letters and every comment, each where it stood.

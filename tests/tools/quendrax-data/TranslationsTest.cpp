@@ -8,6 +8,8 @@
 #include "Texts.h"
 #include "Translations.h"
 
+#include "base/Particles.h"
+#include "base/Utf8.h"
 #include "framework/GlyphTables.h"
 #include "framework/PluralForms.h"
 #include "tests/support/TempDir.h"
@@ -452,6 +454,80 @@ TEST(ShippedTranslations, TranslateEveryTerminalLineOfTheSources)
         std::sort(translated.begin(), translated.end());
         EXPECT_EQ(translated, inTemplate);
     }
+}
+
+// The Korean particles of `text` that do not fit the word before them: after a fixed word, one its
+// last sound does not take ("버튼로"); after a place the code fills in ({move}, %s), any but a pair
+// written for the code to choose from ("을(를)"), since the word is not known.
+std::vector<std::string> misfitParticles(const std::string& text)
+{
+    using base::particles::Ending;
+    const struct {
+        std::string_view particle;
+        bool afterConsonant;
+    } kParticles[] = {{"으로", true}, {"이에요", true}, {"예요", false}, {"로", false}, {"과", true}, {"와", false},
+                      {"을", true},   {"를", false},    {"은", true},    {"는", false}, {"이", true}, {"가", false}};
+    // Words that end as a particle does without one.
+    static const std::string_view kWords[] = {"수집가", "저축가", "플레이", "경로", "사이",
+                                              "있는",   "없는",   "넘는",   "모은"};
+    std::vector<std::string> misfits;
+    for (size_t i = 0; i < text.size();) {
+        bool pair = false;
+        for (size_t k = 0; k < base::particles::kPairCount && !pair; ++k)
+            if (const std::string_view written = base::particles::kPairs[k].written;
+                text.compare(i, written.size(), written) == 0)
+                i += written.size(), pair = true;
+        if (pair)
+            continue;
+        for (const auto& p : kParticles) {
+            const size_t end = i + p.particle.size();
+            if (i == 0 || text.compare(i, p.particle.size(), p.particle) != 0 ||
+                (end < text.size() && std::string_view(" .,!?:;)]'\"~/\n").find(text[end]) == std::string_view::npos &&
+                 text.compare(end, 3, "…") != 0))
+                continue;
+            std::string before = text.substr(0, i);
+            while (!before.empty() && (before.back() == '\'' || before.back() == '"'))
+                before.pop_back();
+            const bool place =
+                !before.empty() && (before.back() == '}' || (before.size() >= 2 && before[before.size() - 2] == '%'));
+            const Ending ending = base::particles::EndingOf(before);
+            bool known = false;
+            for (std::string_view w : kWords)
+                known = known || std::string_view(text).substr(0, end).ends_with(w);
+            const bool consonant =
+                ending == Ending::Consonant || (ending == Ending::Rieul && p.particle != "로" && p.particle != "으로");
+            size_t from = i >= 12 ? i - 12 : 0;
+            while (from > 0 && (text[from] & 0xC0) == 0x80)
+                --from;
+            if (place || (ending != Ending::Unknown && !known && consonant != p.afterConsonant))
+                misfits.push_back(text.substr(from, end - from));
+            break;
+        }
+        i += std::max<size_t>(1, base::utf8::Next(std::string_view(text).substr(i)).length);
+    }
+    return misfits;
+}
+
+// Every Korean particle fits the word before it, and none follows a word filled in at run time
+// but as a pair the code chooses from.
+TEST(ShippedTranslations, KoreanParticlesFitTheWordsBeforeThem)
+{
+    const struct {
+        const char* text;
+        size_t misfits;
+    } kCases[] = {
+        {"{1}와 {2}", 1},          {"{move}로 라켓을 움직여요.", 1}, {"'%s'는 안 돼요", 1},
+        {"버튼로 눌러요", 1},      {"화살표으로, 돌로", 1},          {"경로 3예요", 1},
+        {"파일로 저장해요", 0},    {"%s을(를) 말한 건가요?", 0},     {"{move} 키로 라켓을", 0},
+        {"'%s'은(는) 안 돼요", 0}, {"Esc 키를 눌러요", 0},           {"이 단계가 없는 플레이", 0},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(misfitParticles(c.text).size(), c.misfits) << c.text;
+    const PoCatalogue ko = qdata::parsePo(sourceFile("po/ko.po"), "ko.po");
+    for (const PoEntry& e : ko.entries)
+        for (const std::string& form : e.forms)
+            for (const std::string& misfit : misfitParticles(form))
+                ADD_FAILURE() << "msgctxt " << e.context << ": ..." << misfit << " in " << form;
 }
 
 // Every text the game shows, in every language: none empty where English has one, none starting
