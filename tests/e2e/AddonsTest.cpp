@@ -12,6 +12,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 // For runs of which no shot is read: the game plays the same, Mesa fills no pixels.
 const char* kUndrawn = "QUENDRAX_DRAW=off";
 

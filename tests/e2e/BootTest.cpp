@@ -11,6 +11,7 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,7 @@ TEST(E2E, BootsThroughLogoAndSplashToTheMainMenu)
     ASSERT_FALSE(root.empty());
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n270 exit\n";
+    const std::string script = std::string(test::kBoot) + "270 exit\n";
     GameRun r = play(dir.path(), script, "LANG=fr_FR.UTF-8");
     ASSERT_FALSE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
@@ -130,9 +129,7 @@ TEST(E2EMemorySlow, HeadlessMainMenuStaysFlat)
     ASSERT_FALSE(root.empty());
     test::TempDir dir;
     fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n3300 exit\n";
+    const std::string script = std::string(test::kBoot) + "3300 exit\n";
     const GameRun r = play(dir.path(), script, "QUENDRAX_TRACE_MEMORY=10");
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -194,9 +191,7 @@ TEST(E2E, MissingItemsStillReachTheMainMenu)
         ASSERT_GT(removed, 0) << item;
     }
     std::ofstream(manifest, std::ios::trunc) << listed.substr(1);
-    const GameRun r = play(dir.path(),
-                           "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                           "261 release 1 300 512\n300 exit\n");
+    const GameRun r = play(dir.path(), std::string(test::kBoot) + "300 exit\n");
     ASSERT_FALSE(r.signalled) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.trace.find("state 5 26"), std::string::npos) << r.trace;

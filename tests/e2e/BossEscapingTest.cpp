@@ -10,6 +10,8 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +30,13 @@ using test::events;
 using test::inOrder;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 class BossEscaping : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
         formats::save::Fields f;
         for (int l = 0; l < 4; ++l)
             f.locations[l] = 14;

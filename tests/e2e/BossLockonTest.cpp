@@ -9,6 +9,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using test::events;
 using test::inOrder;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 constexpr std::pair<int, int> kMapBrick{144, 666}, kCentre{300, 371}, kRightArrow{437, 371}, kLevel12{528, 330};
 

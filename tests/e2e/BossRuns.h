@@ -7,6 +7,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <filesystem>
 #include <map>
@@ -15,8 +16,7 @@
 
 namespace test {
 
-inline const char* kBossBoot =
-    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+inline const char* kBossBoot = kBoot;
 
 // Copies the sample data's app folder and a first boot's data folder (copyFirstBoot) into `dir`,
 // and writes a save in which the locations before `location` are done and `location` is open up

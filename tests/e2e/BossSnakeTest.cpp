@@ -10,6 +10,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,8 @@ using test::tap;
 
 TEST(E2EBossSnake, FromTheMainMenuThroughBothStagesToTheStar)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     formats::save::Fields save;
     save.locations[0] = 14;  // location 0 beaten
     save.locations[1] = 13;  // location 1 open up to its boss

@@ -13,6 +13,7 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 // A frame while the key hole holds the second ball (runs repeat frame for frame).
 constexpr int kHeld = 1250;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 std::string levelText()
 {

@@ -14,6 +14,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -174,13 +175,12 @@ TEST(CustomLevels, PlaySaysItsRefusalInTheGamesLanguage)
 
 // The main menu's Custom levels button, the first row of the page.
 constexpr std::pair<int, int> kCustomButton = {505, 973}, kFirstRow = {300, 444};
-constexpr const char* kPageBoot =
-    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+constexpr const char* kPageBoot = test::kBoot;
 
 TEST(CustomLevels, ThePageListsSetsNamesEveryFaultPlaysALevelAndShowsItsBestScore)
 {
     test::TempDir dir;
-    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    const char* boot = test::kBoot;
     test::prepareSampleRun(dir.path(), boot);
     if (HasFatalFailure())
         return;
@@ -248,7 +248,7 @@ struct FortyLevels {
 
     explicit FortyLevels(bool tapIn = true)
     {
-        const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+        const char* boot = test::kBoot;
         test::prepareSampleRun(dir.path(), boot);
         set = (dir.path() / "xdg/quendrax/levels/forty/").string();
         for (int i = 1; i <= 40; ++i) {
@@ -531,7 +531,7 @@ TEST(CustomLevels, OneFlickTurnsOnePage)
     // Three sets, a level each; a long flick to the left over the list turns to the second set,
     // not past it: Enter then plays the second set's level.
     test::TempDir dir;
-    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    const char* boot = test::kBoot;
     test::prepareSampleRun(dir.path(), boot);
     if (HasFatalFailure())
         return;

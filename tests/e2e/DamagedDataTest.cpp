@@ -10,6 +10,8 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/BeffWriter.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/SampleApp.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +31,12 @@ using test::GameRun;
 using test::play;
 
 // Taps through the splash to the main menu, then plays the menu (its effects included) a while.
-const char* const kBootTaps =
-    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-    "261 release 1 300 512\n";
+const char* const kBootTaps = test::kBoot;
 const std::string kToTheMenu = std::string(kBootTaps) + "400 exit\n";
 
 // A fresh copy of the sample data in a temporary folder.
 struct Data {
-    Data()
-    {
-        std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        EXPECT_FALSE(root.empty()) << why;
-        if (!root.empty())
-            fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    }
+    Data() { test::copySampleApp(dir.path()); }
     fs::path file(const std::string& name) const { return dir.path() / "app/native/data" / name; }
     void put(const std::string& name, const std::string& bytes) const
     {

@@ -14,6 +14,7 @@
 #include "tests/tools/ToolRun.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 std::string level()
 {

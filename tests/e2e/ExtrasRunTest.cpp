@@ -9,6 +9,8 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,7 @@ using test::Rgb;
 using test::Shot;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 constexpr std::pair<int, int> kInfoIcon{56, 968}, kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830},
     kSoftBack{552, 992};
@@ -40,10 +42,7 @@ class ExtrasRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
         formats::save::Fields f;
         f.locations[0] = 1;
         for (int n : {0, 3, 11})

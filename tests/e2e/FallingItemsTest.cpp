@@ -14,6 +14,7 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 constexpr int kItems[5] = {4, 9, 10, 12, 8};
 
 int itemOfRow(int row) { return kItems[row % 5]; }

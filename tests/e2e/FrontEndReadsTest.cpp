@@ -10,6 +10,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ using test::Rgb;
 using test::Shot;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 constexpr std::pair<int, int> kInfoIcon{56, 968}, kOptionsIcon{158, 968}, kBrick1{144, 666}, kBrick2{450, 648},
     kBrick3{460, 830}, kHubBack{552, 956};

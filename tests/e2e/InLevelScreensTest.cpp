@@ -10,6 +10,8 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +83,7 @@ protected:
     void SetUp() override
     {
         std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
         const std::vector<uint8_t> level = leveltext::Compile(levelText(), &why);
         ASSERT_FALSE(level.empty()) << why;
         ASSERT_TRUE(formats::packs::WriteItem((dir.path() / "app/native/data").string(), "16", 2, level));
@@ -178,7 +178,7 @@ TEST_F(InLevelRun, IntoALevelThroughItsQuestionsThenPauseOptionsAndRestart)
 TEST(InLevelWin, TheTallyCountsWhileTheNextLevelLoadsThenNextStartsIt)
 {
     test::TempDir dir;
-    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    const char* boot = test::kBoot;
     test::prepareLevelRun(dir.path(), 2, test::winnableLevel(), boot);
     if (HasFatalFailure())
         return;

@@ -7,6 +7,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using test::Event;
 
 const test::Rgb kFocusYellow{250, 210, 60};
 // The save of a first boot (made by taps before the run; the run itself has only keys).
-const char* kBootTaps = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+const char* kBootTaps = test::kBoot;
 
 std::string press(int frame, const std::string& key)
 {

@@ -15,6 +15,7 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 // repeat frame for frame).
 constexpr int kSettle = test::kStoryPlay + 46;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 std::string levelText()
 {

@@ -12,6 +12,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/e2e/SignalRun.h"
 #include "platform/Input.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ using level_editor::ButtonRect;
 using level_editor::PaletteRect;
 using level_editor::SRect;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 constexpr int kFieldTop = 130;  // the field's top-left cell on the screen, as the trace says
 // The main menu's button to the Custom levels page.
 constexpr SRect kMenuCustomButton{505, 973, 1, 1};

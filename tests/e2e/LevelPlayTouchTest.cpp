@@ -6,6 +6,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,7 @@ TEST(E2ELevelPlayTouch, AFingerDraggedOverTheEmptyMenuChangesNothing)
     const std::string root = test::sampleDataRoot(&why);
     ASSERT_FALSE(root.empty()) << why;
     // Through the logo and the splash to the settled menu.
-    const std::string boot =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n";
+    const std::string boot = test::kBoot;
     // Across the sky between the title and the bricks, both ways, then lifted.
     std::ostringstream drag;
     drag << "330 touch 2 40 440\n";

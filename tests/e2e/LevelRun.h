@@ -14,6 +14,8 @@
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -167,16 +169,6 @@ inline bool replaceEnglishText(const std::filesystem::path& dir, int id, const s
     return bool(out);
 }
 
-// The sample data's app folder copied into `dir`. Fails the calling test (check
-// HasFatalFailure) when the data cannot be built.
-inline void copySampleApp(const std::filesystem::path& dir)
-{
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
-    std::filesystem::copy(std::filesystem::path(root) / "app", dir / "app", std::filesystem::copy_options::recursive);
-}
-
 // The save of a player who owns every gift and every gold star, so that every game mode is open:
 // location 0 open, the pop-ups off.
 inline void writeCollectorSave(const std::filesystem::path& dir)
@@ -304,8 +296,7 @@ inline void prepareLevelRun(const std::filesystem::path& dir, int item, const st
 
 // The logo, the splash's tap, the world-map brick, location 0, its first level, then taps until
 // play has begun (the first one in play serves); `extra` lines are added as they are.
-inline const char* kFirstLevelBoot =
-    "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+inline const char* kFirstLevelBoot = kBoot;
 
 inline std::string firstLevelScript(int exitFrame, const std::string& extra = "")
 {

@@ -8,6 +8,8 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 std::string script(const std::vector<std::pair<int, int>>& taps)
 {
     std::ostringstream s;
-    s << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    s << test::kBoot;
     int frame = 420;
     for (const auto& [x, y] : taps) {
         s << frame << " touch 1 " << x << " " << y << "\n" << frame + 1 << " release 1 " << x << " " << y << "\n";
@@ -60,11 +62,8 @@ bool inOrder(const std::vector<std::string>& all, const std::vector<std::string>
 
 TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     // The world-map brick, the centred location 0, its level 0, yes to the tutorial pop-ups.
     const test::GameRun r =  // only the trace is read: undrawn
         test::play(dir.path(), script({{144, 666}, {300, 371}, {78, 800}, {190, 636}}), "QUENDRAX_DRAW=off");
@@ -77,11 +76,8 @@ TEST(E2ELevelStart, TheWorldMapBrickStartsTheFirstStoryLevel)
 
 TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     // The four gifts of the gallery's first page open the first mode.
     formats::save::Fields save;
     save.locations[0] = 1;
@@ -125,11 +121,8 @@ TEST(E2ELevelStart, AnOpenGameModeStartsAnArcadeLevelOfALocation)
 
 TEST(E2ELevelStart, ALockedGameModeStartsNothing)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     const test::GameRun r =  // only the trace is read: undrawn
         test::play(dir.path(), script({{450, 648}, {144, 666}, {222, 634}}), "QUENDRAX_DRAW=off");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -11,6 +11,7 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 std::string levelText()
 {

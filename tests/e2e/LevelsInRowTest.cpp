@@ -10,6 +10,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Script = test::ScriptLines;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // Pause-menu rows (the button at the top right opens it): six entries in the story from y 288 on,
 // four elsewhere from y 368 on, 80 apart; the confirm box's "yes".

@@ -8,6 +8,8 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/SampleApp.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -76,15 +78,10 @@ bool isStar(const SColor& p) { return p.getRed() >= 200 && p.getGreen() <= 170 &
 TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
 {
     std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     // Through the logo and the splash (two taps), then well past the menu's enter animations.
-    const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n420 shot " +
-        dir.file("menu.png") + "\n421 exit\n";
+    const std::string script = std::string(test::kBoot) + "420 shot " + dir.file("menu.png") + "\n421 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -139,15 +136,10 @@ TEST(E2EMainMenu, SettledMenuShowsEveryPiece)
 // pixels near both places, not in the same places.
 TEST(E2EMainMenu, SparklesTwinkleAtBothLowerEffects)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n400 shot " +
-        dir.file("a.png") + "\n460 shot " + dir.file("b.png") + "\n461 exit\n";
+        std::string(test::kBoot) + "400 shot " + dir.file("a.png") + "\n460 shot " + dir.file("b.png") + "\n461 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
@@ -198,10 +190,7 @@ TEST(E2EMainMenu, TwoRunsOfOneScriptShowTheSamePixels)
             return std::to_string(frame) + " shot " + dir.file(std::to_string(frame) + ".png") + "\n";
         };
         // The logo while the boot loads, the menu entering, the menu settled.
-        const std::string script = shot(150) +
-                                   "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-                                   "261 release 1 300 512\n" +
-                                   shot(320) + shot(470) + "471 exit\n";
+        const std::string script = shot(150) + test::kBoot + shot(320) + shot(470) + "471 exit\n";
         const test::GameRun r = test::play(dir.path(), script);
         ASSERT_FALSE(r.signalled) << r.err;
         ASSERT_EQ(r.status, 0) << r.err;

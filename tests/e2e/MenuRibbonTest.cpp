@@ -9,6 +9,8 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/quendrax-data/SkinningShowcase.h"
+#include "tests/support/SampleApp.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +53,10 @@ Box ribbonBox(const std::string& png, int x0, int y0, int x1, int y1)
 
 TEST(E2EMenuRibbon, TheMenuSwaysItsRibbons)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n420 shot " +
-        dir.file("a.png") + "\n450 shot " + dir.file("b.png") + "\n451 exit\n";
+        std::string(test::kBoot) + "420 shot " + dir.file("a.png") + "\n450 shot " + dir.file("b.png") + "\n451 exit\n";
     const test::GameRun r = test::play(dir.path(), script);
     ASSERT_FALSE(r.signalled) << r.err;
     ASSERT_EQ(r.status, 0) << r.err;

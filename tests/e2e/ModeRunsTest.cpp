@@ -12,6 +12,7 @@
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ protected:
     void SetUp() override
     {
         std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
         // The random levels' pieces: a brick at the right edge every third row, and a win zone
         // over the middle of the top: the serve from the middle wins, one from the edge misses.
         std::string pool = "size 25 255\nlegend P 0\nmap\n";

@@ -11,6 +11,7 @@
 #include "game/level/LevelText.h"
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // A story level of 570 one-cell bricks in three colours, every brick group the game holds, on a
 // tall scrolling map: the most the painter can be asked to draw.

@@ -12,6 +12,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,7 @@ TEST(QuitSignal, ThePlaytestStopsItsGamesAndEnds)
 TEST(QuitSignal, TheEditorsPlaytestGamesEndWithTheGame)
 {
     test::TempDir dir;
-    const char* boot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    const char* boot = test::kBoot;
     test::prepareSampleRun(dir.path(), boot);
     if (HasFatalFailure())
         return;

@@ -7,6 +7,8 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
 #include "tools/formats/SaveFileWriter.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ using test::Rgb;
 using test::Shot;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // Points of the screens (window pixels).
 constexpr std::pair<int, int> kOptionsIcon{158, 968}, kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830},
@@ -53,13 +55,7 @@ std::string field(const std::string& listing, const std::string& name)
 
 class SettingsRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path())); }
     test::GameRun play(const std::string& script, const std::string& env = "")
     {
         return test::play(dir.path(), script, env);

@@ -4,6 +4,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,8 @@ size_t count(const std::string& text, const std::string& words)
 
 TEST(E2E, AFirstStartWhoseShaderCacheCannotBeWrittenPlaysWithTheCacheOff)
 {
-    std::string why;
-    const std::string root = test::sampleDataRoot(&why);
-    ASSERT_FALSE(root.empty()) << why;
     test::TempDir dir;
-    fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
+    ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path()));
     const std::string blocker = dir.write("blocker", "a file where the cache's folder would be");
     struct Case {
         std::string cache;  // XDG_CACHE_HOME

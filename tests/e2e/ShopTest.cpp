@@ -13,6 +13,8 @@
 #include "tools/formats/PackFolderWriter.h"
 #include "tools/formats/SaveFileWriter.h"
 #include "tools/quendrax-data/Prices.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SaveListing.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using test::saveField;
 
 namespace fs = std::filesystem;
 
@@ -38,7 +42,7 @@ using test::tap;
 constexpr Rgb kYellow{250, 210, 60};
 constexpr Rgb kGreen{80, 190, 90};
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // Points of the screens (window pixels).
 constexpr std::pair<int, int> kShopBrick{480, 800}, kCentre{320, 339}, kSoftBack{552, 992}, kCarouselBack{540, 960};
@@ -103,24 +107,6 @@ TEST_F(ShopRun, TheMainMenusShopBrickLeadsIntoACategoryAndBack)
     EXPECT_GT(list.count({380, 870, 48, 48}, kYellow), 200) << "the star in the price box";
     EXPECT_GT(list.count({0, 150, 80, 70}, kYellow), 100) << "the star icon by the star count";
     EXPECT_EQ(list.count({40, 372, 36, 20}, kGreen, 50), 0) << "the gauge at level 0 (frame 44)";
-}
-
-// A line of the tool's listing of the save: the values after the field's name.
-std::vector<long long> saveField(const std::string& listing, const std::string& name)
-{
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string offset, word;
-        words >> offset >> word;
-        if (word != name)
-            continue;
-        std::vector<long long> values;
-        for (long long v; words >> v;)
-            values.push_back(v);
-        return values;
-    }
-    return {};
 }
 
 std::vector<long long> ShopRun::savedUpgrades() const

@@ -8,6 +8,7 @@
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/SaveListing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 
 using test::Event;
 using test::inOrder;
+using test::saveField;
 using test::tap;
 
 // The level complete's world-map button (the lower of a boss level's two), the machine's spin
@@ -31,24 +33,6 @@ constexpr int kSpinAt = 6360 + test::kHostPicture, kYesAt = 6420 + test::kHostPi
 // Text 1005 ("You won:"), right-aligned to the left of the prize's picture, in the font's white.
 constexpr test::Region kWinText{150, 430, 140, 64};
 constexpr test::Rgb kWhite{255, 255, 255};
-
-// The values of a field in the tool's listing of a save.
-std::vector<long long> saveField(const std::string& listing, const std::string& name)
-{
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string offset, word;
-        words >> offset >> word;
-        if (word != name)
-            continue;
-        std::vector<long long> values;
-        for (long long v; words >> v;)
-            values.push_back(v);
-        return values;
-    }
-    return {};
-}
 
 long long ownedTotal(const std::string& save)
 {

@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/tools/ToolRun.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,10 @@ TEST(Terminal, ARunIntoTheFirstLevelPrintsWhereItsSaveAndDataAreAndDebugLinesOnl
     ASSERT_FALSE(root.empty()) << why;
     // Through the splash to the main menu, then Green Hills' first level played a while by the
     // scripted player (its tilt question answered "No").
-    const std::string script =
-        "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n"
-        "261 release 1 300 512\n420 test god on\n420 test autoplay on\n"
-        "420 test start 9 0 0\n640 touch 1 410 636\n641 release 1 410 636\n"
-        "720 touch 1 410 636\n721 release 1 410 636\n1100 exit\n";
+    const std::string script = std::string(test::kBoot) +
+                               "420 test god on\n420 test autoplay on\n"
+                               "420 test start 9 0 0\n640 touch 1 410 636\n641 release 1 410 636\n"
+                               "720 touch 1 410 636\n721 release 1 410 636\n1100 exit\n";
     const struct {
         const char* name;
         const char* args;

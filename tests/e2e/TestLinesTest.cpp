@@ -6,6 +6,7 @@
 
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // A screen-high level: a column of bricks at the top, the racket under it.
 std::string level()

@@ -23,6 +23,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ namespace text_fit_e2e {
 namespace fs = std::filesystem;
 using test::tap;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 const char* const kCodes[9] = {"en", "fr", "de", "it", "sp", "cn", "jp", "ko", "br"};
 
 constexpr std::pair<int, int> kBrick1{144, 666}, kBrick2{450, 648}, kBrick3{460, 830}, kBack{540, 960},

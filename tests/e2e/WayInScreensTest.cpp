@@ -7,6 +7,7 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/ScriptTrace.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using test::Region;
 using test::Rgb;
 using test::Shot;
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 const Rgb kYellow{250, 210, 60}, kCream{250, 244, 226}, kCyan{60, 200, 220}, kInk{24, 26, 46}, kWhite{255, 255, 255};
 

@@ -11,6 +11,7 @@
 #include "tests/e2e/LevelRun.h"
 #include "tests/e2e/SignalRun.h"
 #include "tests/support/Xvfb.h"
+#include "tests/support/BootTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -352,7 +353,7 @@ TEST(WindowManager, ASignalEndsTheGameInAWindowAsItsQuitDoes)
 std::string editorScript()
 {
     std::ostringstream script;
-    script << "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+    script << test::kBoot;
     int f = 420;
     auto tap = [&](int tx, int ty, int after) {
         script << f << " touch 1 " << tx << " " << ty << "\n" << f + 1 << " release 1 " << tx << " " << ty << "\n";

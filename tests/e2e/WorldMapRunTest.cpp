@@ -6,6 +6,8 @@
 #include "tests/e2e/GameRun.h"
 #include "tests/e2e/ScriptTrace.h"
 #include "tests/tools/quendrax-data/SampleData.h"
+#include "tests/support/BootTaps.h"
+#include "tests/support/SampleApp.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +38,7 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kGreen{80, 190, 90};
 constexpr Rgb kCyan{60, 200, 220};
 
-const char* kBoot = "205 touch 1 300 512\n206 release 1 300 512\n260 touch 1 300 512\n261 release 1 300 512\n";
+using test::kBoot;
 
 // Points of the screens (window pixels).
 constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfoIcon{56, 968}, kOptionsIcon{158, 968},
@@ -45,13 +47,7 @@ constexpr std::pair<int, int> kMapBrick{144, 666}, kExtrasBrick{450, 648}, kInfo
 
 class WorldMapRun : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string why;
-        const std::string root = test::sampleDataRoot(&why);
-        ASSERT_FALSE(root.empty()) << why;
-        fs::copy(fs::path(root) / "app", dir.path() / "app", fs::copy_options::recursive);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::copySampleApp(dir.path())); }
     test::GameRun play(const std::string& script) { return test::play(dir.path(), script); }
     std::string shot(const char* name) const { return (dir.path() / name).string(); }
 
