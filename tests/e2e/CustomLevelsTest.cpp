@@ -171,6 +171,19 @@ TEST(CustomLevels, PlaySaysItsRefusalInTheGamesLanguage)
         EXPECT_EQ(r.err.rfind("quendrax: " + level + c.says, 0), 0u) << r.err;
         EXPECT_EQ(r.trace, "") << "nothing opens";
     }
+    // Korean: the particle after a number the refusal names is the one the number takes.
+    for (const auto& [tile, says] : {std::pair{"999", ":25:13: 타일 999는 벽돌 종류가 아니에요"},
+                                     std::pair{"1000", ":25:13: 타일 1000은 벽돌 종류가 아니에요"}}) {
+        SCOPED_TRACE(tile);
+        test::TempDir dir;
+        std::string text = kite();
+        text.replace(text.find("legend C strong-red"), 19, std::string("legend C ") + tile);
+        const std::string level = dir.write("damaged.level", text);
+        const test::GameRun r =
+            test::play(dir.path(), "10 exit\n", "LANG=C.UTF-8 LANGUAGE=ko", "--play " + test::quoted(level));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("quendrax: " + level + says, 0), 0u) << r.err;
+    }
 }
 
 // The main menu's Custom levels button, the first row of the page.
