@@ -31,6 +31,21 @@ void ReplaceAll(std::wstring& text, const std::wstring& place, const std::wstrin
         text.replace(at, place.size(), with);
 }
 
+// `place` in `text` made `with`; a last word of `with` that the text says again right after it
+// ("Esc 키" before " 키를") is said once.
+void Put(std::wstring& text, const std::wstring& place, const std::wstring& with, const Units& units)
+{
+    const std::wstring space = units.ascii(" ");
+    const size_t cut = space.empty() ? std::wstring::npos : with.rfind(space);
+    const std::wstring again = cut == std::wstring::npos ? std::wstring() : with.substr(cut);
+    for (size_t at = 0; !place.empty() && (at = text.find(place, at)) != std::wstring::npos;) {
+        text.replace(at, place.size(), with);
+        at += with.size();
+        if (again.size() > space.size() && text.compare(at, again.size(), again) == 0)
+            text.erase(at, again.size());
+    }
+}
+
 // Two phrases by a joining text ("{1} or {2}"); one alone as it is.
 std::wstring Join(const std::vector<std::wstring>& parts, int joinText, const Units& units)
 {
@@ -132,11 +147,11 @@ std::wstring Fill(std::wstring_view text, bool pad, const Bound& bound, const Un
     std::wstring out(text);
     const std::wstring serve = units.ascii("{serve}"), move = units.ascii("{move}"), enter = units.ascii("{enter}");
     if (out.find(serve) != std::wstring::npos)
-        ReplaceAll(out, serve, Serve(pad, bound, units));
+        Put(out, serve, Serve(pad, bound, units), units);
     if (out.find(move) != std::wstring::npos)
-        ReplaceAll(out, move, Move(pad, bound, units));
+        Put(out, move, Move(pad, bound, units), units);
     if (out.find(enter) != std::wstring::npos)
-        ReplaceAll(out, enter, pad ? units.ascii("A") : Word(false, "Return", units));
+        Put(out, enter, pad ? units.ascii("A") : Word(false, "Return", units), units);
     return out;
 }
 

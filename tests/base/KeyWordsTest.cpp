@@ -68,3 +68,27 @@ TEST(KeyWords, PlacesAreFilledWithTheKeysBoundNow)
         EXPECT_EQ(base::key_words::HasPlace(c.text), std::wstring(c.text) != c.filled);
     }
 }
+
+// A key whose word ends in the word the text puts after the place ("Esc 키" before "키를") is
+// not followed by it twice.
+TEST(KeyWords, AKeysLastWordIsNotSaidTwice)
+{
+    const std::map<int, std::wstring> table = {
+        {1145, L"엔터"}, {1146, L"스페이스"}, {1147, L"Esc 키"}, {1450, L"{1} 또는 {2}"}};
+    const base::key_words::Units units{[&](int id) { return table.count(id) ? table.at(id) : L"?"; },
+                                       [](std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }};
+    const struct {
+        const char* first;
+        const char* second;
+        const wchar_t* filled;
+    } kCases[] = {
+        {"Escape", "", L"Esc 키를 눌러 공 발사"},
+        {"K", "Escape", L"K 또는 Esc 키를 눌러 공 발사"},
+        {"Return", "Space", L"엔터 또는 스페이스 키를 눌러 공 발사"},
+    };
+    for (const auto& c : kCases) {
+        Bound b = base::key_words::DefaultBound();
+        b.keys[2][0] = c.first, b.keys[2][1] = c.second;
+        EXPECT_EQ(base::key_words::Fill(L"{serve} 키를 눌러 공 발사", false, b, units), c.filled) << c.first;
+    }
+}
