@@ -41,7 +41,7 @@ public:
         glFlush();
         // No fence to be had: the frame ends here, but for a software rasteriser, whose
         // glFinish waits as unsafely as its fences (and which has always had fences so far).
-        if (!m_fences.endFrame(display) && !softwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+        if (!m_fences.endFrame(display) && !bySoftware())
             glFinish();
         return eglSwapBuffers(display, m_current != EGL_NO_SURFACE ? m_current : surface);
     }
@@ -61,6 +61,7 @@ public:
     EGLSurface createSurface(EGLDisplay display, EGLConfig config, ScreenWindow& window, const EGLint*) override
     {
         m_fences.find(display);
+        m_bySoftware = -1;
         // Window-surface attributes (the render buffer) mean nothing to a pbuffer.
         // A run that only plays (the playtest) may leave the pictures out: a pixel's pbuffer
         // clips every draw, so the rasteriser, most of a frame's work, has nothing to do.
@@ -82,6 +83,14 @@ public:
 private:
     enum class Draw { All, Shots, None };
 
+    // The renderer does not change under a context, so it is asked once, not every frame.
+    bool bySoftware()
+    {
+        if (m_bySoftware < 0)
+            m_bySoftware = softwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        return m_bySoftware;
+    }
+
     static Draw drawFromEnvironment()
     {
         const char* draw = std::getenv("QUENDRAX_DRAW");
@@ -97,6 +106,7 @@ private:
     EGLSurface m_blank = EGL_NO_SURFACE;    // one pixel, for the frames no shot reads
     EGLSurface m_current = EGL_NO_SURFACE;  // bound to the game's context, when drawing only shots
     FrameFences m_fences;
+    int m_bySoftware = -1;  // not asked yet
 };
 
 }  // namespace
