@@ -97,6 +97,7 @@ public:
         return IsBossKind(kind) && kind != KIND_GEL_BROTHER_A && kind != KIND_GEL_BROTHER_B;
     }
     static constexpr int kLockonKeyHoles = 5;
+    static constexpr int kThrowerLife = 420;  // the story's Thrower, whose record says so
     // How a boss's fail-safe names the level: the player's file played in its place, else "level N".
     static std::string LevelName();
     // Slots of the level's trigger table an enemy of the kind takes when it is made: a boss its

@@ -67,7 +67,9 @@ CAIObject* CAIEnemy::AttackStructure_Thrower() const { return CAIGame::GetMovabl
 
 void CAIEnemy::Init_Thrower()
 {
-    m_life = 420;
+    // A record without a life (0, or a nonsense negative) gets the story's.
+    if (m_life < 1)
+        m_life = kThrowerLife;
     const int p[3] = {0, 0, 65536};
     m_body = new CAIObject(CAIObject::KIND_ANIM, m_x, m_y, p, 87);
     m_x = -7680;

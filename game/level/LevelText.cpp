@@ -111,6 +111,15 @@ enum EFault : int {
     kFireNoBrick,
     kFireOutside,
     kSnakeStill = 1473,
+    kFireInFreeze,
+    kFireNotFire,
+    kFireOff,
+    kOffWhileRunning,
+    kPathUnended,
+    kPathNeverEnded,
+    kTooManyPathNodes,
+    kTooManyPaths,
+    kSnakeNoFire,
 };
 
 static_assert(int(kTooLarge) == int(kFileTooLarge), "one text says a file is too large");
@@ -216,8 +225,12 @@ const std::vector<FaultText> kFaultTexts = {
      "this step switches %s %s off again in the same event, before a frame has passed, so win-zone %s never comes "
      "on"},
     {kNoWait,
-     "do-wait p=%s waits no longer than a frame (%d ms), so the event goes on in the same frame and line %d "
-     "switches %s %s off again: win-zone %s never comes on; wait longer"},
+     "do-wait p=%s keeps %s %s on for only %d of the %d frames (%d ms each) a win zone needs, one to take the ball "
+     "and one to end the level, before line %d switches it off again: win-zone %s never ends the level; wait more "
+     "than %s ms"},
+    {kOffWhileRunning,
+     "this step switches %s %s off again before its event ends, and while an event runs no other starts, so it never "
+     "starts its own and win-zone %s never comes on"},
     {kFiredTogether,
      "this step switches %s %s off in the frame it is switched on: %s %s and %s %s fire together and start their "
      "events one after the other, so win-zone %s never comes on"},
@@ -238,6 +251,25 @@ const std::vector<FaultText> kFaultTexts = {
      "a brick of the map (x and y in pixels, 24 a cell)"},
     {kFireOutside,
      "%s lies outside the field of %d x %d pixels, so no ball reaches it and the freeze bricks never break"},
+    {kFireInFreeze,
+     "this fire ball lies in a freeze brick, which only a fire ball breaks, so it never falls and the freeze bricks "
+     "never break: put it in a brick a ball breaks"},
+    {kFireNotFire,
+     "this change-ball-box has power=%s, which gives no fire ball (power=%s does), so the freeze bricks never break"},
+    {kFireOff,
+     "%s %s is off and no do-modifier switches it on, so it gives no fire ball and the freeze bricks never "
+     "break"},
+    {kPathUnended,
+     "this path-start has no path-end before the next path-start (line %d): the game runs this path on into that "
+     "one's nodes and never makes path %s; end this one with a path-end"},
+    {kPathNeverEnded, "this path-start has no path-end, so the game never makes path %s: end it with a path-end"},
+    {kTooManyPathNodes,
+     "this %s is node %d of the level's paths, and the game holds only %d (a path-start, each path-node and a "
+     "path-end take one): it cuts the paths here"},
+    {kTooManyPaths, "this path-start is path %d of the level, and the game holds only %d: it leaves out the rest"},
+    {kSnakeNoFire,
+     "enemy %s, the Snake, is beaten only by a fire ball in its mouth, and the level has no way to one: add turbos "
+     "(its open mouth switches them on), an item item=fire-ball, a vortex-cannon or a change-ball-box"},
     {kSnakeStill,
      "the Snake needs a speed: at speed=0 it never moves, so it never leaves its way in and the level never ends "
      "(the story's Snake has speed=4)"},
@@ -1021,18 +1053,52 @@ int columnOf(const Record& r, const std::string& name)
     return it == r.columns.end() ? 1 : it->second;
 }
 
-constexpr int kDoTrigger = 106, kDoWaitHeld = 109, kDoWait = 111, kDoTriggerEvent = 122;
+constexpr int kPathStart = 49, kPathNode = 50, kPathEnd = 51;
+constexpr int kDoModifier = 105, kDoTrigger = 106, kDoWaitHeld = 109, kDoWait = 111, kDoTriggerEvent = 122;
 // The game's positions are in 1/256 pixel.
 constexpr int kCell = CAIBrick::kCell >> 8;                   // pixels a map cell
 constexpr int kBallRadius = (CAIBall::kNormalSize / 2) >> 8;  // pixels: a new ball's, as it lies on its racket
 
-constexpr int kArcReach = 8;  // cells an arc brick's pieces reach from its own cell
+constexpr int kArcReach = 8;   // cells an arc brick's pieces reach from its own cell
+constexpr int kFirePower = 2;  // a change-ball box's power that makes a fire ball
+static_assert(CAIBall::ChangeBoxPower(kFirePower) == CAIBall::POWER_FIRE);
 
-// A step an event stops at for a frame or more. Events start before the script's turn in a frame
-// and a wait counts the frame's time at once: a do-wait of no more than a frame is over in the
-// frame it began (one of 0 or less is not even begun).
-constexpr int kFrameMs = 16;  // a frame at 60 frames a second, as the game holds them
-bool waits(const Record& a) { return a.code == kDoWaitHeld || (a.code == kDoWait && field(a, 0) > kFrameMs); }
+// The game's event runner: a do-wait of more than 0 stops the event, and each frame's time is
+// taken off it in the script's turn, after the triggers have been seen. A wait the event meets
+// as it starts (in the triggers' turn, or at the level's start) loses that frame's time at once,
+// one met in the script's turn from the next frame on. A do-wait-held may last for ever.
+constexpr int kFrameMs = 16;  // a frame at 60 frames a second, as the game holds them (and a script plays them)
+bool pauses(const Record& a) { return a.code == kDoWaitHeld || (a.code == kDoWait && field(a, 0) > 0); }
+
+// When each step runs, in half frames: 2f is frame f before its triggers are seen (where an event
+// starts), 2f + 1 its script's turn. `wait` read as `ms` when given.
+constexpr long kHeld = 1L << 30;  // half frames a do-wait-held counts as
+std::vector<long> ticksOf(const std::vector<const Record*>& steps, const Record* wait = nullptr, int ms = 0)
+{
+    std::vector<long> out;
+    long t = 0;
+    for (const Record* a : steps) {
+        out.push_back(t);
+        const int w = a == wait ? ms : field(*a, 0);
+        if (a->code == kDoWaitHeld)
+            t = (t / 2 + kHeld) * 2 + 1;
+        else if (a->code == kDoWait && w > 0)
+            t += 2L * ((w + kFrameMs - 1) / kFrameMs) - (t % 2 == 0 ? 1 : 0);
+    }
+    return out;
+}
+
+// Frames whose triggers see a trigger switched on at half frame `on` and off at `off`: the frame it
+// came on in only when the event started before it was seen.
+long framesOn(long on, long off, bool startedBefore)
+{
+    const long first = on % 2 == 0 && startedBefore ? on / 2 : on / 2 + 1;
+    const long last = off % 2 == 1 ? off / 2 : startedBefore ? off / 2 - 1 : off / 2;
+    return std::max(0L, last - first + 1);
+}
+
+// A win zone on for fewer frames ends nothing: in one it takes the ball, in the next it ends the level.
+constexpr long kZoneFrames = 2;
 
 // A trigger of the level: a win zone, or a trigger that starts an event.
 struct Trigger {
@@ -1105,7 +1171,8 @@ std::map<int, std::vector<const Record*>> eventsOf(const Document& doc)
 // after the other in the order of their lines), their events' one after the other.
 struct Moment {
     std::vector<const Record*> steps;
-    std::vector<size_t> by;  // the trigger each step's event was started by, when triggers fire together
+    std::vector<size_t> by;        // the trigger each step's event was started by, when triggers fire together
+    std::vector<size_t> starters;  // else the triggers that may start its event
 };
 
 struct Script {
@@ -1140,13 +1207,24 @@ Script scriptOf(const Document& doc, const std::vector<Trigger>& triggers)
     s.events = eventsOf(doc);
     for (const auto& [event, steps] : s.events) {
         s.ofEvent[event] = s.moments.size();
-        s.moments.push_back({steps, {}});
+        s.moments.push_back({steps, {}, {}});
     }
     s.ofTrigger.assign(triggers.size(), -1);
     std::set<int> retargeted;
+    auto startedBy = [&](int event, size_t i) {
+        if (const auto it = s.ofEvent.find(event); it != s.ofEvent.end())
+            s.moments[it->second].starters.push_back(i);
+    };
+    for (size_t i = 0; i < triggers.size(); ++i)
+        if (!triggers[i].zone())
+            startedBy(triggers[i].event, i);
     for (const Record& r : doc.records)
-        if (r.code == kDoTriggerEvent)
+        if (r.code == kDoTriggerEvent) {
             retargeted.insert(field(r, 0));
+            for (size_t i = 0; i < triggers.size(); ++i)
+                if (!triggers[i].zone() && triggers[i].r->id == field(r, 0))
+                    startedBy(u16(field(r, 1)) & 0xFF, i);
+        }
     std::vector<bool> grouped(triggers.size(), false);
     for (size_t i = 0; i < triggers.size(); ++i) {
         if (grouped[i] || retargeted.count(triggers[i].r->id))
@@ -1165,7 +1243,7 @@ Script scriptOf(const Document& doc, const std::vector<Trigger>& triggers)
             if (it == s.events.end())
                 continue;
             held = held || (k + 1 < group.size() && std::any_of(it->second.begin(), it->second.end(),
-                                                                [](const Record* a) { return waits(*a); }));
+                                                                [](const Record* a) { return pauses(*a); }));
             for (const Record* a : it->second) {
                 m.steps.push_back(a);
                 m.by.push_back(group[k]);
@@ -1180,57 +1258,62 @@ Script scriptOf(const Document& doc, const std::vector<Trigger>& triggers)
     return s;
 }
 
-// The ids a moment's steps switch on, read in order: steps run within one frame up to the end or
-// a wait, so a trigger switched on and off again before then is never on for a ball or a clear
-// zone to see. `ignored`, a step switching off, is read as if it were not there.
-std::vector<int> switchedOn(const std::vector<const Record*>& steps, const Record* ignored = nullptr)
-{
-    std::vector<int> out;
-    std::map<int, bool> now;  // by id, since the last wait
-    auto frame = [&] {
-        for (const auto& [id, on] : now)
-            if (on)
-                out.push_back(id);
-        now.clear();
-    };
-    for (const Record* a : steps) {
-        if (waits(*a))
-            frame();
-        else if (a->code == kDoTrigger && a != ignored)
-            now[field(*a, 1)] = field(*a, 0) == 1;
-    }
-    frame();
-    return out;
-}
-
-// A step switching off what a step above it in the same moment, with no wait between, switched
-// on; and the first do-wait of no time between them, if there is one.
-struct Undo {
+// A trigger a moment's step switches on, and the later step of the moment that switches it off
+// again, if one does (the first, but `ignored`, read as if it were not there).
+struct Lit {
+    int id = 0;
+    size_t onAt = 0, offAt = 0;  // the steps' places in the moment
     const Record* on = nullptr;
     const Record* off = nullptr;
-    const Record* noWait = nullptr;
+    const Record* wait = nullptr;  // the last do-wait between them
+    bool paused = false;           // a step between them stops the event
 };
 
-std::vector<Undo> undoing(const std::vector<const Record*>& steps)
+std::vector<Lit> litBy(const Moment& m, const Record* ignored = nullptr)
 {
-    std::vector<Undo> out;
-    std::map<int, Undo> on;  // by id
-    for (const Record* a : steps) {
-        if (waits(*a)) {
-            on.clear();
-        } else if (a->code == kDoWait) {
-            for (auto& [id, u] : on)
-                u.noWait = u.noWait ? u.noWait : a;
+    std::vector<Lit> out;
+    std::map<int, Lit> open;  // by id
+    for (size_t k = 0; k < m.steps.size(); ++k) {
+        const Record* a = m.steps[k];
+        if (a->code == kDoWait || a->code == kDoWaitHeld) {
+            for (auto& [id, l] : open) {
+                l.wait = a->code == kDoWait ? a : l.wait;
+                l.paused = l.paused || pauses(*a);
+            }
         } else if (a->code == kDoTrigger && field(*a, 0) == 1) {
-            on[field(*a, 1)] = {a, nullptr, nullptr};
-        } else if (a->code == kDoTrigger) {
-            if (const auto it = on.find(field(*a, 1)); it != on.end()) {
-                out.push_back({it->second.on, a, it->second.noWait});
-                on.erase(it);
+            open.try_emplace(field(*a, 1), Lit{field(*a, 1), k, 0, a});
+        } else if (a->code == kDoTrigger && a != ignored) {
+            if (const auto it = open.find(field(*a, 1)); it != open.end()) {
+                it->second.off = a, it->second.offAt = k;
+                out.push_back(it->second);
+                open.erase(it);
             }
         }
     }
+    for (const auto& [id, l] : open)
+        out.push_back(l);
     return out;
+}
+
+// The frames whose triggers see win zone `i` on by `l` (`wait` read as `ms` when given). A
+// trigger that fires outside the triggers' turn (an initial one at the start, a hit-bricks one as
+// a ball hits) or is seen before the zone starts the event before the zone is seen.
+long zoneFrames(const Lit& l, const Moment& m, const std::vector<Trigger>& triggers, size_t i,
+                const Record* wait = nullptr, int ms = 0)
+{
+    const std::vector<long> t = ticksOf(m.steps, wait, ms);
+    auto before = [&](size_t s) { return triggers[s].r->code == 83 || triggers[s].r->code == 84 || s < i; };
+    const bool startedBefore = m.by.empty() ? std::any_of(m.starters.begin(), m.starters.end(), before)
+                                            : l.onAt < m.by.size() && before(m.by[l.onAt]);
+    return framesOn(t[l.onAt], t[l.offAt], startedBefore);
+}
+
+// Whether trigger `i` comes on by `l` long enough to count: a win zone for the frames it needs;
+// any other only for good, since while its own event runs it cannot start another (the game runs
+// one at a time), and triggers firing together run their events in one frame.
+bool lasts(const Lit& l, const Moment& m, const std::vector<Trigger>& triggers, size_t i)
+{
+    return !l.off || (triggers[i].zone() && zoneFrames(l, m, triggers, i) >= kZoneFrames);
 }
 
 // Which triggers can come on, over every way play may go: a trigger on (from the start or
@@ -1281,10 +1364,11 @@ std::vector<bool> reach(const std::vector<Trigger>& triggers, const Script& scri
                 for (const size_t i : byId[field(*a, 0)])
                     if (on[i])
                         fires(i);
-        for (const int id : switchedOn(m.steps, ignored))
-            if (const auto it = byId.find(id); it != byId.end())
+        for (const Lit& l : litBy(m, ignored))
+            if (const auto it = byId.find(l.id); it != byId.end())
                 for (const size_t i : it->second)
-                    switchOn(i);
+                    if (lasts(l, m, triggers, i))
+                        switchOn(i);
     }
     return on;
 }
@@ -1321,6 +1405,10 @@ public:
                     add(x, y, m_w - 1, m_h - 1);
                 } else if (tile >= bricktypes::kArc && tile < bricktypes::kArc + 24) {
                     add(x - kArcReach, y - kArcReach, x + kArcReach, y + kArcReach);
+                } else if (tile == bricktypes::kRing && which == kDrops) {
+                    // Its middle is a cell of what it holds, not of the ring.
+                    add(x, y, x + 2, y), add(x, y + 1, x, y + 1), add(x + 2, y + 1, x + 2, y + 1);
+                    add(x, y + 2, x + 2, y + 2);
                 } else if (tile == bricktypes::kHeavyLoad || tile == bricktypes::kStar) {
                     const auto [w, h] = TileCells(tile);
                     add(x - 1, y - 1, x + w, y + h);  // not bricks but bodies that roll
@@ -1462,6 +1550,22 @@ bool onAtStart(const Document& doc, const std::vector<Trigger>& triggers,
     return true;
 }
 
+// The brick kind whose cells hold cell (x, y) as the game lays them, one after the other along
+// the rows (a ring's middle is none of its own), -1 for none.
+int brickAt(const Document& doc, int x, int y)
+{
+    int kind = -1;
+    for (int cy = std::max(0, y - 2); cy <= y && cy < doc.height; ++cy)
+        for (int cx = std::max(0, x - 2); cx <= x && cx < doc.width; ++cx) {
+            const int tile = doc.tiles[size_t(cy * doc.width + cx)];
+            const auto [w, h] = TileCells(tile);
+            const bool middle = tile == bricktypes::kRing && x == cx + 1 && y == cy + 1;
+            if (tile != -1 && x < cx + w && y < cy + h && !middle)
+                kind = tile;
+        }
+    return kind;
+}
+
 }  // namespace
 
 bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
@@ -1509,7 +1613,8 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
     const Record* racketLine = nullptr;
     const Record* plainEnemy = nullptr;  // the first enemy that is no boss
     const Record* stillSnake = nullptr;
-    bool racket = false, foe = false, boss = false;
+    bool racket = false, foe = false, boss = false, otherBoss = false;
+    const Record* snake = nullptr;     // the first Snake
     std::vector<const Record*> fires;  // what gives a fire ball
     int triggerCount = 0;              // slots of the game's trigger table taken so far
     for (const Record& r : doc.records) {
@@ -1548,9 +1653,37 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         }
         if (r.code == 22 || r.code == 48)
             foe = true;
-        if ((r.code == 20 && !r.values.empty() && ItemName(r.values[0]) == "fire-ball") || r.code == 46 || r.code == 47)
+        if ((r.code == 20 && !r.values.empty() && ItemName(r.values[0]) == "fire-ball") || r.code == 45 ||
+            r.code == 46 || r.code == 47)
             fires.push_back(&r);
+        if (r.code == 48 && kind == CAIEnemy::KIND_SNAKE)
+            snake = snake ? snake : &r;
+        otherBoss = otherBoss || (r.code == 48 && CAIEnemy::EndsLevel(kind) && kind != CAIEnemy::KIND_SNAKE);
     }
+    // Paths are made as their records come: a path-start opens one, its path-end closes it. A
+    // path-start while one is open is left out (its nodes run on into the open one), and one left
+    // open is never made; past the game's tables a path is cut.
+    const Record* openPath = nullptr;
+    int paths = 0, pathNodes = 0;
+    for (const Record& r : doc.records) {
+        if (r.code == kPathStart && openPath)
+            return fail(openPath->line, kPathUnended, {num(r.line), num(r.id)});
+        if (r.code != kPathStart && !openPath)
+            continue;
+        if (r.code == kPathStart || r.code == kPathNode || r.code == kPathEnd) {
+            if (++pathNodes > kLevelPathNodes)
+                return fail(r.line, kTooManyPathNodes, {RecordName(r.code), num(pathNodes), num(kLevelPathNodes)});
+        }
+        if (r.code == kPathStart) {
+            if (++paths > kLevelPaths)
+                return fail(r.line, kTooManyPaths, {num(paths), num(kLevelPaths)});
+            openPath = &r;
+        } else if (r.code == kPathEnd) {
+            openPath = nullptr;
+        }
+    }
+    if (openPath)
+        return fail(openPath->line, kPathNeverEnded, {num(openPath->id)});
     if (!racket) {
         if (racketLine)
             return fail(racketLine->line, kNotStartRacket, {RecordName(racketLine->code)});
@@ -1651,12 +1784,13 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         return static_cast<const Record*>(nullptr);
     };
     const Trigger* unusable = nullptr;  // the first zone that can come on but is no place to reach
-    bool ends = boss;
+    bool ends = boss, zoneEnds = false;
     for (size_t i = 0; i < triggers.size(); ++i) {
         if (!triggers[i].zone() || !reached[i])
             continue;
         const bool usable = reachable(*triggers[i].r);
         ends = ends || usable;
+        zoneEnds = zoneEnds || usable;
         if (!usable && !unusable)
             unusable = &triggers[i];
     }
@@ -1670,46 +1804,52 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
         if (zone == triggers.end())
             return fail(after, kNeverEnds);
         // A step switching off again what its moment has just switched on, were it not there.
-        std::vector<std::pair<Undo, const Moment*>> undone;
+        std::vector<std::pair<Lit, const Moment*>> undone;
         std::set<const Record*> seen;
         for (const Moment& m : script.moments)
-            for (const Undo& u : undoing(m.steps))
-                if (seen.insert(u.off).second || !m.by.empty())
-                    undone.push_back({u, &m});
+            for (const Lit& l : litBy(m))
+                if (l.off && (seen.insert(l.off).second || !m.by.empty()))
+                    undone.push_back({l, &m});
         // By line, and of one step the moment of triggers firing together first: it says more.
         std::stable_sort(undone.begin(), undone.end(), [](const auto& a, const auto& b) {
             return a.first.off->line != b.first.off->line ? a.first.off->line < b.first.off->line
                                                           : a.second->by.size() > b.second->by.size();
         });
-        for (const auto& [u, m] : undone) {
-            const Record* won = usableOn(reach(triggers, script, u.off));
-            const auto what = std::find_if(triggers.begin(), triggers.end(),
-                                           [&](const Trigger& t) { return t.r->id == field(*u.off, 1); });
+        for (const auto& [l, m] : undone) {
+            const Record* won = usableOn(reach(triggers, script, l.off));
+            const auto what =
+                std::find_if(triggers.begin(), triggers.end(), [&](const Trigger& t) { return t.r->id == l.id; });
             if (!won || what == triggers.end())
                 continue;
             const std::string name = RecordName(what->r->code), id = num(what->r->id);
-            if (u.noWait)
-                return failAt(u.noWait->line, columnOf(*u.noWait, "p"), kNoWait,
-                              {num(field(*u.noWait, 0)), num(kFrameMs), num(u.off->line), name, id, num(won->id)});
-            auto byOf = [&](const Record* step) {
-                const size_t k = size_t(std::find(m->steps.begin(), m->steps.end(), step) - m->steps.begin());
-                return k < m->by.size() ? triggers[m->by[k]].r : nullptr;
-            };
-            const Record* onBy = byOf(u.on);
-            const Record* offBy = byOf(u.off);
+            const Record* onBy = l.onAt < m->by.size() ? triggers[m->by[l.onAt]].r : nullptr;
+            const Record* offBy = l.offAt < m->by.size() ? triggers[m->by[l.offAt]].r : nullptr;
             if (onBy && offBy && onBy != offBy)
-                return failAt(u.off->line, columnOf(*u.off, "p"), kFiredTogether,
+                return failAt(l.off->line, columnOf(*l.off, "p"), kFiredTogether,
                               {name, id, RecordName(onBy->code), num(onBy->id), RecordName(offBy->code), num(offBy->id),
                                num(won->id)});
-            return failAt(u.off->line, columnOf(*u.off, "p"), kSwitchedOffAgain, {name, id, num(won->id)});
+            if (!what->zone() && (l.wait || l.paused))
+                return failAt(l.off->line, columnOf(*l.off, "p"), kOffWhileRunning, {name, id, num(won->id)});
+            if (what->zone() && l.wait) {
+                // The frames it is on, and the wait that step would take to keep it on long enough.
+                const size_t i = size_t(what - triggers.begin());
+                int enough = kFrameMs;
+                while (enough < 32767 - kFrameMs && zoneFrames(l, *m, triggers, i, l.wait, enough) < kZoneFrames)
+                    enough += kFrameMs;
+                return failAt(l.wait->line, columnOf(*l.wait, "p"), kNoWait,
+                              {num(field(*l.wait, 0)), name, id, num(zoneFrames(l, *m, triggers, i)), num(kZoneFrames),
+                               num(kFrameMs), num(l.off->line), num(won->id), num(enough - kFrameMs)});
+            }
+            return failAt(l.off->line, columnOf(*l.off, "p"), kSwitchedOffAgain, {name, id, num(won->id)});
         }
         // Name the trigger that would start an event switching the zone on, were it on or able.
         const int id = zone->r->id;
         std::set<int> switching;  // events with a step switching the zone on
         for (const auto& [event, actions] : script.events)
-            for (const int on : switchedOn(actions))
-                if (on == id)
-                    switching.insert(event);
+            if (std::any_of(actions.begin(), actions.end(), [&](const Record* a) {
+                    return a->code == kDoTrigger && field(*a, 0) == 1 && field(*a, 1) == id;
+                }))
+                switching.insert(event);
         for (const Trigger& t : triggers) {
             if (t.zone() || !switching.count(t.event))
                 continue;
@@ -1760,31 +1900,62 @@ bool CheckPlayable(const Document& doc, const std::string& file, Error& error)
             return failAt(first->line, 1, kWonAtOnceTrigger, {RecordName(first->code), num(first->id), num(zone.id)});
         }
     }
-    // Freeze bricks count towards the win, and only a fire ball breaks them.
+    // Freeze bricks count towards the win, and only a fire ball breaks them; only a fire ball in
+    // its mouth beats the Snake. An item lies in the brick under it and falls when that breaks: on
+    // no such brick, it is never there, and in a freeze brick it waits for a fire ball itself. A
+    // vortex cannon or a change-ball box works where a ball comes, switched on, and a box only of
+    // the fire kind; a ball held in the pull of turbos catches fire too (a Snake's mouth switches
+    // them on).
     const int freeze = TileByName("freeze");
+    const BrickCells drops(doc, BrickCells::kDrops);
+    std::set<int> modifiersOn;  // ids a do-modifier step of an event that can start switches on
+    for (const auto& [event, steps] : script.events) {
+        const std::vector<size_t>& by = script.moments[script.ofEvent.at(event)].starters;
+        if (std::none_of(by.begin(), by.end(), [&](size_t i) { return reached[i] && triggers[i].dead.empty(); }))
+            continue;
+        for (const Record* a : steps)
+            if (a->code == kDoModifier && field(*a, 0) == 1)
+                modifiersOn.insert(field(*a, 1));
+    }
+    struct FireFault {
+        int text = 0;
+        const char* column = "";
+        std::vector<std::string> args;
+    };
+    auto fault = [&](const Record& r) -> std::optional<FireFault> {
+        if (r.code == 20) {
+            if (brickAt(doc, u16(r.x) / kCell, u16(r.y) / kCell) == freeze)
+                return FireFault{kFireInFreeze, "x", {}};
+            if (!drops.underPoint(r))
+                return FireFault{kFireNoBrick, "x", {}};
+            return std::nullopt;
+        }
+        const bool off = r.code == 46 ? fit(r, 0).fit == kOffField || fit(r, 0).fit == kAtEdge
+                                      : u16(r.x) >= fieldW || u16(r.y) >= fieldH;
+        if (off) {
+            const char* column = r.code == 46 ? fit(r, 0).column : u16(r.x) >= fieldW ? "x" : "y";
+            return FireFault{kFireOutside, column, {RecordName(r.code), num(fieldW), num(fieldH)}};
+        }
+        if (r.code == 46 && !(CAIBall::ChangeBoxPower(u16(field(r, 2))) & CAIBall::POWER_FIRE))
+            return FireFault{kFireNotFire, "power", {num(field(r, 2)), num(kFirePower)}};
+        const size_t enabled = r.code == 46 ? 4 : r.code == 45 ? 1 : 0;
+        if (field(r, enabled) != 1 && !modifiersOn.count(r.id) && !(r.code == 45 && snake))
+            return FireFault{kFireOff, "enabled", {RecordName(r.code), num(r.id)}};
+        return std::nullopt;
+    };
+    const bool fire = std::any_of(fires.begin(), fires.end(), [&](const Record* r) { return !fault(*r); });
+    if (snake && !zoneEnds && !otherBoss && !fire)
+        return failAt(snake->line, columnOf(*snake, "kind"), kSnakeNoFire, {num(snake->id)});
     if (std::find(doc.tiles.begin(), doc.tiles.end(), freeze) == doc.tiles.end())
         return true;
     if (fires.empty()) {
         const auto line = doc.legendLines.find(freeze);
         return fail(line != doc.legendLines.end() ? line->second : doc.sizeLine, kFreeze);
     }
-    // An item lies in the brick under it and falls when that breaks: on no such brick, it is
-    // never there. A vortex cannon or a change-ball box works where a ball comes.
-    const BrickCells drops(doc, BrickCells::kDrops);
-    auto gives = [&](const Record& r) {
-        if (r.code == 20)
-            return drops.underPoint(r);
-        if (r.code == 47)
-            return u16(r.x) < fieldW && u16(r.y) < fieldH;
-        const Fit f = fit(r, 0).fit;
-        return f != kOffField && f != kAtEdge;
-    };
-    if (std::none_of(fires.begin(), fires.end(), [&](const Record* r) { return gives(*r); })) {
+    if (!fire) {
         const Record& r = *fires.front();
-        if (r.code == 20)
-            return failAt(r.line, columnOf(r, "x"), kFireNoBrick, {});
-        const char* column = r.code == 46 ? fit(r, 0).column : u16(r.x) >= fieldW ? "x" : "y";
-        return failAt(r.line, columnOf(r, column), kFireOutside, {RecordName(r.code), num(fieldW), num(fieldH)});
+        const FireFault f = *fault(r);
+        return failAt(r.line, columnOf(r, f.column), f.text, f.args);
     }
     return true;
 }

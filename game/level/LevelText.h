@@ -120,6 +120,9 @@ struct Document {
 
 // The largest level text read, by the game and the tools alike.
 constexpr size_t kMaxTextBytes = 256 * 1024;
+// The game's path tables hold 50 paths of 140 nodes in all; the balls' own 30 paths, two nodes
+// each, come first.
+constexpr int kLevelPaths = 50 - 30, kLevelPathNodes = 140 - 2 * 30;
 
 // Reads a text: every line, name and value checked. `file` names it in the error.
 bool Parse(std::string_view text, const std::string& file, Document& doc, Error& error);

@@ -53,6 +53,13 @@ public:
         POWER_GRAVITY = 0x400,
         POWER_TIMED_MASK = 0x537,
     };
+    // The power a change-ball box gives a ball passing through, by its record's power index.
+    static constexpr uint32_t ChangeBoxPower(int index)
+    {
+        constexpr uint32_t kPowers[8] = {0x40,        0x80,          POWER_FIRE, POWER_CANNON,
+                                         POWER_CRAZY, POWER_FREEZER, POWER_HOT,  0};
+        return index >= 0 && index < 8 ? kPowers[index] : 0;
+    }
     static constexpr int kSmallSize = 4864, kNormalSize = 7168, kBigSize = 9728, kPuckSize = 12288;
     static constexpr int kPuckSprite = 24;  // a puck is drawn with it and breaks in it
     static constexpr int kMinSpeed = 2560, kMaxTargetSpeed = 9472;

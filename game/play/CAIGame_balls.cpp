@@ -720,7 +720,6 @@ void CAIGame::ReadChangeBallBoxInformations(const uint8_t* b, int o)
 
 void CAIGame::AddChangeBallBox(int id, int x, int y, int w, int h, int powerIndex, int value, unsigned char flag)
 {
-    static constexpr int kPowers[8] = {64, 128, 1, 2, 4, 16, 32, 0};
-    const int power = powerIndex >= 0 && powerIndex < 8 ? kPowers[powerIndex] : 0;
-    AddSquaredBallModifier(id, 2, x << 8, y << 8, w << 8, h << 8, power, value, flag, -1, 0, -1);
+    AddSquaredBallModifier(id, 2, x << 8, y << 8, w << 8, h << 8, int(CAIBall::ChangeBoxPower(powerIndex)), value, flag,
+                           -1, 0, -1);
 }

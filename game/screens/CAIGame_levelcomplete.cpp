@@ -62,6 +62,8 @@ bool BossLevel() { return CAIGame::s_isBossLevel_ShowLevelComplete != 0; }
 // The story's reward for a beaten boss; a player's level leads back where it came from.
 bool SlotMachineAfter() { return BossLevel() && !playerlevel::Active(); }
 bool TwoButtons() { return BossLevel() || CAIGame::IsSecretLevel(CAIGame::s_curLevel_retry); }
+// Under --play every level's tally has its Next, which ends the program, whatever it holds.
+bool NextOffered() { return !TwoButtons() || (playerlevel::Active() && playerlevel::ExitAfter()); }
 int Layer() { return CAIGame::s_statisticsScreenStateGameMenu; }
 bool LoadingDone() { return CAIGame::s_bLoadingOverLvComplete; }
 
@@ -243,7 +245,7 @@ void CAIGame::StateLevelCompleteUpdate_Loading()
             Touch_Add_Button(0, 1, 0, CAITouchObj::RECT, kShopButtonX, H - kShopButtonFromBottom, w, h, -1, 7, 0);
         }
         ButtonSize(w, h);
-        if (TwoButtons()) {
+        if (!NextOffered()) {
             for (int b = 0; b < 2; ++b)
                 Touch_Add_Button(0, 2 + b, 0, CAITouchObj::RECT, ButtonX(w), H - kTwoButtons[b].fromBottom, w, h, -1, 7,
                                  0);
@@ -516,8 +518,8 @@ void CAIGame::StateLevelCompletePaint_Loading()
             s_touchSpr->PaintFrame(lit ? kShopButtonLitFrame : kShopButtonFrame, kShopButtonX,
                                    H - kShopButtonFromBottom, 0);
         }
-        const SButton* buttons = TwoButtons() ? kTwoButtons : kThreeButtons;
-        const int count = TwoButtons() ? 2 : 3;
+        const SButton* buttons = NextOffered() ? kThreeButtons : kTwoButtons;
+        const int count = NextOffered() ? 3 : 2;
         for (int b = 0; b < count; ++b) {
             const int id = b + 1;
             const bool lit = (s_nPressedBtn_New == id && PressNeedToBeLighted()) || s_scrollMenuSelected_New == id;

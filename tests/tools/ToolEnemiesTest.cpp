@@ -231,3 +231,37 @@ TEST_F(ToolEnemies, CheckListsWhatTheThrowersLevelLacks)
 }
 
 }  // namespace
+
+namespace {
+
+// A .level file as players write it is compiled first: the story's Snake lacks nothing, and the
+// paths the game never makes (one run on into the next for want of its path-end) are named.
+TEST_F(ToolEnemies, ALevelFileIsCompiledBeforeItIsChecked)
+{
+    const std::string story = test::readFile(test::sourceDir() + "/levels/story/1-13.level");
+    const std::string end = "path-end id=0 x=534 y=330\n";
+    ASSERT_NE(story.find(end), std::string::npos);
+    std::string open = story;
+    open.replace(open.find(end), end.size(), "path-node id=0 x=534 y=330\n");
+    const struct {
+        const char* what;
+        std::string text;
+        int status;
+        const char* lacks;
+    } kCases[] = {
+        {"the story's Snake", story, 0, ""},
+        {"its first path without its path-end", open, 1, "lacks kind 1: path 35 of two nodes or more (the entry)\n"},
+        {"no level", "size 1\n", 1, ""},
+    };
+    test::TempDir dir;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        auto r = run(test::quoted(dir.write("snake.level", c.text)) + " --check");
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        const size_t at = r.out.find("lacks");
+        EXPECT_EQ(at == std::string::npos ? "" : r.out.substr(at), c.lacks) << r.out;
+        EXPECT_EQ(r.out.find("kind 1 id 20") != std::string::npos, c.status == 0 || *c.lacks) << r.out;
+    }
+}
+
+}  // namespace

@@ -50,6 +50,14 @@ int LoadLevelAndShow(const char* command, const char* usage, std::span<char* con
         return fail(command, "cannot open " + name);
     }
     std::string text, error;
+    // A level in the text form, as players write them, is compiled first.
+    if (item < 0 && name.size() > 6 && name.compare(name.size() - 6, 6, ".level") == 0) {
+        leveltext::Error why;
+        const std::vector<uint8_t> compiled = leveltext::Compile(bytes, name, &why, false);
+        if (compiled.empty())
+            return fail(command, faultLine(why));
+        bytes.assign(compiled.begin(), compiled.end());
+    }
     if (!leveltext::Print(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), text, &error))
         return fail(command, name + ": " + error);
 

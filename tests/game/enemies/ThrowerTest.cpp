@@ -1,4 +1,4 @@
-// The Thrower's fight driven through its hits: its own life, hits capped at 20, bullets
+// The Thrower's fight driven through its hits: its record's life, hits capped at 20, bullets
 // harmless, a hit while aiming going back to aiming, the attack orders by life left, and a beaten
 // Thrower releasing its star.
 
@@ -14,7 +14,7 @@ protected:
     CAIEnemy* thrower()
     {
         CAIGame::s_isBossLevel = true;
-        CAIEnemy* e = add(11, 300 * 256, 200 * 256, 120, true, 512);
+        CAIEnemy* e = add(11, 300 * 256, 200 * 256, CAIEnemy::kThrowerLife, true, 512);
         e->SetEnemyState(CAIEnemy::STATE_ACTIVE);
         return e;
     }
@@ -26,12 +26,28 @@ protected:
     }
 };
 
-TEST_F(Thrower, ItsOwnLifeTwentyKamikazesAndAnIntroThatStartsOffScreen)
+// A player's life= is the Thrower's; a record without one (0, or below) gets the story's 420.
+TEST_F(Thrower, ItsRecordsLifeOrTheStorys)
+{
+    CAIGame::s_isBossLevel = true;
+    const struct {
+        int record, life;
+    } kCases[] = {{-32768, 420}, {-1, 420}, {0, 420}, {1, 1}, {120, 120}, {420, 420}, {421, 421}, {32767, 32767}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.record);
+        CAIEnemy* e = add(11, 300 * 256, 200 * 256, c.record, true, 512);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetLife(), c.life);
+        EXPECT_EQ(e->GetInitialLife(), c.life);
+        CAIGame::ClearEnemies();
+        CAIGame::InitEnemyInstanceArray();
+    }
+}
+
+TEST_F(Thrower, TwentyKamikazesAndAnIntroThatStartsOffScreen)
 {
     CAIGame::s_isBossLevel = true;
     CAIEnemy* e = add(11, 300 * 256, 200 * 256, 120, true, 512);
-    EXPECT_EQ(e->GetLife(), 420);
-    EXPECT_EQ(e->GetInitialLife(), 420);
     EXPECT_EQ(e->GetEnemyState(), CAIEnemy::STATE_APPEARING);
     EXPECT_EQ(e->m_x, -30 * 256);
     EXPECT_EQ(CAIGame::s_enemyCount, 20);

@@ -2,6 +2,7 @@
 // name, the older numeric form compiling to the same bytes, the header kept, and the checks a
 // level to play must pass, each naming its file, line and column.
 #include "game/level/LevelText.h"
+#include "game/controller/CAIGame.h"
 #include "tests/support/ReadmeLevels.h"
 #include "tests/support/TempDir.h"
 
@@ -143,7 +144,7 @@ TEST(LevelTextNamed, ALevelToPlayNeedsARacketAndSomethingToWin)
          "p.level:1:1: the level cannot be won: its map has no brick a ball breaks, and no enemy or movable "
          "structure"},
         {"size 2 1\nlegend A iron\nmap\nA.\n" + std::string(racket), ""},
-        {"size 2 1\nmap\n..\nenemy kind=1 speed=4 life=5\n" + std::string(racket), ""},
+        {"size 2 1\nmap\n..\nenemy kind=1 speed=4 life=5\nturbo x=120 y=500\n" + std::string(racket), ""},
         {"size 2 1\nlegend A plain-red\nmap\nA.\nsingle-racket start=1 protagonist=0 enabled=1\n",
          "p.level:5:1: single-racket is not the racket the first ball starts on: it needs start=1 protagonist=1 "
          "enabled=1"},
@@ -191,12 +192,16 @@ TEST(LevelTextNamed, FaultsAreRefusedOnTheLineToFix)
              "win-zone id=1 width=48 height=48\ninitial-trigger id=2 event=3\nevent id=3 p=\n"
              "do-trigger p=1,1\n",
          ""},
-        {"size 1 1\nmap\n.\nenemy kind=1 speed=4 life=5\n" + racket, ""},  // a boss leaves its own
+        {"size 1 1\nmap\n.\nenemy kind=1 speed=4 life=5\nturbo x=120 y=500\n" + racket, ""},  // a boss leaves its own
         // Freeze bricks only a fire ball breaks.
         {"size 3 2\nlegend A plain-red\nlegend F freeze\nmap\nAFF\n...\n" + racket + win,
          "p.level:3:1: freeze bricks must be broken to win and only a fire ball breaks them"},
-        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "item x=12 y=12 item=fire-ball\n", ""},
-        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "vortex-cannon x=300 y=700\n", ""},
+        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "item x=12 y=12 item=fire-ball\n",
+         "p.level:11:6: this fire ball lies in a freeze brick, which only a fire ball breaks"},
+        {"size 3 2\nlegend F freeze\nlegend A plain-red\nmap\nFFA\n...\n" + racket + win +
+             "item x=60 y=12 item=fire-ball\n",
+         ""},
+        {"size 3 2\nlegend F freeze\nmap\nFF.\n...\n" + racket + win + "vortex-cannon x=300 y=700 enabled=1\n", ""},
         // Bytes of no text, and more than the game reads.
         {"size 3 2\nlegend A plain-r" + std::string(1, '\0') + "ed\n", "p.level:2:17: a NUL byte"},
         {std::string(leveltext::kMaxTextBytes + 1, '#'), "p.level: is larger than 256 KB"},
@@ -258,6 +263,8 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         return lines + then;
     };
     const std::string plainEnemy = "enemy id=3 x=300 y=200 kind=0 life=5\n";
+    // The Snake is beaten by a fire ball in its mouth: its turbos, which the mouth switches on.
+    const std::string turbo = "turbo id=4 x=120 y=500 direction=1 enabled=0\n";
     // A second clear zone on the win lines' box, its event switching the win zone off; a
     // positional trigger over the field's top.
     const std::string clear3 = "clear-zone-trigger id=3 enabled=1 width=600 height=816 event=2",
@@ -320,7 +327,8 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=-1 life=5\n"}, {script, ""}}),
          "k.level:44:24: the level never ends: enemy 3 of kind -1 is no boss"},
         {"a boss in place of the win lines",
-         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\n"}, {script, ""}}),
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\n" + turbo},
+               {script, ""}}),
          ""},
         // The Snake's intro ends at the end of a path it crawls at its own speed; a way it lacks
         // it makes up from the balls' paths.
@@ -331,9 +339,31 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
          edit({{"background-element", "enemy id=3 x=300 y=200 kind=1 speed=0 life=5\nbackground-element"}}),
          "k.level:49:31: the Snake needs a speed"},
         {"a Snake of speed 1",
-         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=1\n"}, {script, ""}}), ""},
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=1\n" + turbo}, {script, ""}}), ""},
         {"a Snake of a negative speed, read as a fast one",
-         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=-1\n"}, {script, ""}}), ""},
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=1 speed=-1\n" + turbo}, {script, ""}}), ""},
+        // Without a way to a fire ball, the Snake that ends the level is never beaten.
+        {"a Snake with no way to a fire ball",
+         edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\n"}, {script, ""}}),
+         "k.level:44:24: enemy 3, the Snake, is beaten only by a fire ball in its mouth, and the level has no way to "
+         "one"},
+        {"a Snake with a fire ball in a brick",
+         edit({{zone + "\n" + clear + " event=1\n",
+                "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\nitem x=300 y=564 item=fire-ball\n"},
+               {script, ""}}),
+         ""},
+        {"a Snake with a fire ball on no brick",
+         edit({{zone + "\n" + clear + " event=1\n",
+                "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\nitem x=12 y=12 item=fire-ball\n"},
+               {script, ""}}),
+         "k.level:44:24: enemy 3, the Snake, is beaten only by a fire ball"},
+        {"a Snake with a vortex cannon that is off",
+         edit({{zone + "\n" + clear + " event=1\n",
+                "enemy id=3 x=300 y=200 kind=1 speed=4 life=5\nvortex-cannon x=300 y=400\n"},
+               {script, ""}}),
+         "k.level:44:24: enemy 3, the Snake, is beaten only by a fire ball"},
+        {"a Snake beside the win lines",
+         edit({{"background-element", "enemy id=3 kind=1 speed=4\nbackground-element"}}), ""},
         {"a Gel of no speed", edit({{zone + "\n" + clear + " event=1\n", "enemy id=3 kind=4 life=5\n"}, {script, ""}}),
          ""},
         // The halves the Gel brothers split into wait for a Gel to join: alone they end nothing.
@@ -364,12 +394,12 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
         {"switched off after a wait", edit({{script, script + "do-wait p=500\ndo-trigger p=0,1\n"}}), ""},
         // A wait is counted in the frame it begins: one of a frame or less is over at once.
         {"switched off after a wait of no time", edit({{script, script + "do-wait p=0\ndo-trigger p=0,1\n"}}),
-         "k.level:49:9: do-wait p=0 waits no longer than a frame (16 ms), so the event goes on in the same frame and "
-         "line 50 switches win-zone 1 off again"},
+         "k.level:49:9: do-wait p=0 keeps win-zone 1 on for only 0 of the 2 frames (16 ms each) a win zone needs, one "
+         "to take the ball and one to end the level, before line 50 switches it off again"},
         {"switched off after a negative wait", edit({{script, script + "do-wait p=-5\ndo-trigger p=0,1\n"}}),
-         "k.level:49:9: do-wait p=-5 waits no longer than a frame"},
+         "k.level:49:9: do-wait p=-5 keeps win-zone 1 on for only 0 of the 2 frames"},
         {"switched off after a wait of a frame", edit({{script, script + "do-wait p=16\ndo-trigger p=0,1\n"}}),
-         "k.level:49:9: do-wait p=16 waits no longer than a frame"},
+         "k.level:49:9: do-wait p=16 keeps win-zone 1 on for only 0 of the 2 frames"},
         // Triggers that fire together start their events in one frame, one after the other.
         {"a second clear zone on the same box switching the win zone off",
          edit({{clear + " event=1", clear + " event=1\n" + clear3},
@@ -438,6 +468,160 @@ TEST(LevelTextNamed, ALevelThatCannotEndOrIsWonAtOnceIsRefused)
     }
 }
 
+// A win zone an event switches on, then off after a do-wait, is on for the frames the game's event
+// runner gives it, and ends the level only if that is two (one to take the ball, one to end the
+// level): the wait loses a frame's time in the frame the event starts (before the zone is seen
+// there when the trigger that started it is seen first, or fires as a ball hits), and after an
+// earlier wait from the next frame on. Any other trigger an event switches off again never starts
+// its own event, since none starts while one runs.
+TEST(LevelTextNamed, AWinZoneSwitchedOffAfterAWaitIsOnTheFramesTheGameGivesIt)
+{
+    const std::string kite = test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+    const std::string zone = "win-zone id=1 width=600 height=816\n",
+                      clear = "clear-zone-trigger id=2 enabled=1 width=600 height=816 event=1\n",
+                      hit = "hit-bricks-trigger id=2 enabled=1 x=288 y=336 width=10 height=10 event=1 repeat=1\n",
+                      script = "event id=1 p=\ndo-trigger p=1,1\n";
+    ASSERT_NE(kite.find(zone + clear), std::string::npos);
+    ASSERT_NE(kite.find(script), std::string::npos);
+    auto level = [&](const std::string& triggers, const std::string& steps) {
+        std::string text = kite;
+        text.replace(text.find(zone + clear), (zone + clear).size(), triggers);
+        text.replace(text.find(script), script.size(), steps);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string triggers, before;  // the steps before the win zone's
+        int line;                      // of the do-wait
+        std::vector<int> waits;        // from -32768 up, each case
+        std::vector<int> frames;       // the zone is on for
+        int enough;                    // a wait has to be longer than
+    } kinds[] = {
+        {"started by the clear zone on the line after the zone",
+         zone + clear,
+         "",
+         49,
+         {-32768, -1, 0, 1, 15, 16, 17, 31, 32, 33, 48, 49, 500, 32767},
+         {0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 3, 31, 2047},
+         32},
+        {"started by the clear zone on the line before it",
+         clear + zone,
+         "",
+         49,
+         {-1, 0, 1, 15, 16, 17, 32, 33},
+         {0, 0, 1, 1, 1, 2, 2, 3},
+         16},
+        {"started by a ball's hit", zone + hit, "", 49, {0, 1, 16, 17, 32, 33}, {0, 1, 1, 2, 2, 3}, 16},
+        {"after an earlier wait",
+         zone + clear,
+         "do-wait p=500\n",
+         50,
+         {-1, 0, 1, 16, 17, 32, 33},
+         {0, 0, 1, 1, 2, 2, 3},
+         16},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ASSERT_EQ(k.waits.size(), k.frames.size());
+        for (size_t i = 0; i < k.waits.size(); ++i) {
+            SCOPED_TRACE(k.waits[i]);
+            const std::string wait = std::to_string(k.waits[i]);
+            const std::string text =
+                level(k.triggers,
+                      "event id=1 p=\n" + k.before + "do-trigger p=1,1\ndo-wait p=" + wait + "\ndo-trigger p=0,1\n");
+            const std::string error =
+                k.frames[i] >= 2 ? ""
+                                 : "k.level:" + std::to_string(k.line) + ":9: do-wait p=" + wait +
+                                       " keeps win-zone 1 on for only " + std::to_string(k.frames[i]) +
+                                       " of the 2 frames (16 ms each) a win zone needs, one to take the ball and one "
+                                       "to end the level, before line " +
+                                       std::to_string(k.line + 1) +
+                                       " switches it off again: win-zone 1 never ends the level; wait more than " +
+                                       std::to_string(k.enough) + " ms";
+            expectVerdict(text, "k.level", error.c_str());
+        }
+    }
+    // A do-wait-held may last for ever; a zone switched on again, or never off, stays on.
+    const struct {
+        const char* what;
+        std::string steps;
+        const char* error;
+    } cases[] = {
+        {"a do-wait-held between", "do-trigger p=1,1\ndo-wait-held p=0\ndo-trigger p=0,1\n", ""},
+        {"a short wait, then on again", "do-trigger p=1,1\ndo-wait p=20\ndo-trigger p=0,1\ndo-trigger p=1,1\n", ""},
+        {"two short waits", "do-trigger p=1,1\ndo-wait p=16\ndo-wait p=16\ndo-trigger p=0,1\n",
+         "k.level:50:9: do-wait p=16 keeps win-zone 1 on for only 1 of the 2 frames"},
+        {"two short waits enough", "do-trigger p=1,1\ndo-wait p=16\ndo-wait p=17\ndo-trigger p=0,1\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectVerdict(level(zone + clear, "event id=1 p=\n" + c.steps), "k.level", c.error);
+    }
+    // A clear zone the win zone waits on, switched on and off again by the event that started.
+    const std::string off = "k.level:53:12: this step switches clear-zone-trigger 2 off again before its event ends";
+    const struct {
+        const char* between;
+        std::string error;
+    } leading[] = {{"do-wait p=0\n", off},     {"do-wait p=17\n", off},     {"do-wait p=500\n", off},
+                   {"do-wait p=32767\n", off}, {"do-wait-held p=0\n", off}, {"item x=12 y=12\n", ""}};
+    for (const auto& l : leading) {
+        SCOPED_TRACE(l.between);
+        std::string text = level(zone + "clear-zone-trigger id=2 enabled=0 width=600 height=816 event=1\n", script);
+        text.replace(text.find("background-element"), 0,
+                     std::string("initial-trigger id=5 event=2\nevent id=2 p=\ndo-trigger p=1,2\n") + l.between +
+                         "do-trigger p=0,2\n");
+        expectVerdict(text, "k.level", l.error.c_str());
+    }
+}
+
+// Paths are made as their records come, into the game's tables after the balls' own: a path-start
+// before the open path's path-end loses a path, and past the tables paths are cut.
+TEST(LevelTextNamed, PathsAreTheOnesTheGameMakes)
+{
+    EXPECT_EQ(leveltext::kLevelPaths + 30, int(std::size(CAIGame::s_pathIndex)));
+    EXPECT_EQ(leveltext::kLevelPathNodes + 2 * 30, int(std::size(CAIGame::s_pathNode)));
+    const std::string kite = test::readFile(test::sourceDir() + "/examples/sets/first-steps/kite.level");
+    ASSERT_EQ(kite.substr(kite.size() - 25), "background-element set=0\n");  // its line 49
+    auto path = [](int id, int nodes, bool end = true) {
+        std::string out = "path-start id=" + std::to_string(id) + " x=10 y=10\n";
+        for (int i = 0; i < nodes; ++i)
+            out += "path-node x=20 y=20\n";
+        return out + (end ? "path-end x=30 y=30\n" : "");
+    };
+    auto paths = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += path(30 + i, 0);
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string lines;
+        const char* error;
+    } cases[] = {
+        {"a path", path(30, 1), ""},
+        {"two paths", path(30, 1) + path(31, 2), ""},
+        {"a path-start before the path-end", path(30, 1, false) + path(31, 1),
+         "k.level:50:1: this path-start has no path-end before the next path-start (line 52): the game runs this path "
+         "on into that one's nodes and never makes path 31"},
+        {"a path never ended", path(30, 0) + path(31, 3, false),
+         "k.level:52:1: this path-start has no path-end, so the game never makes path 31"},
+        {"nodes and ends outside a path", "path-node x=1 y=1\npath-end x=2 y=2\n" + path(30, 1) + "path-end x=3 y=3\n",
+         ""},
+        {"80 nodes", path(30, 78), ""},
+        {"81 nodes", path(30, 79),
+         "k.level:130:1: this path-end is node 81 of the level's paths, and the game holds only 80"},
+        {"81 nodes in two paths", path(30, 40) + path(31, 38),
+         "k.level:130:1: this path-node is node 81 of the level's paths"},
+        {"20 paths", paths(20), ""},
+        {"21 paths", paths(21), "k.level:90:1: this path-start is path 21 of the level, and the game holds only 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectVerdict(kite + c.lines, "k.level", c.error);
+    }
+}
+
 // The fire ball a freeze level needs lies in a brick, to fall when that breaks: the README's Thaw
 // passes, and is refused with its fire balls off the field or on empty cells.
 TEST(LevelTextNamed, AFreezeLevelsFireBallLiesInABrick)
@@ -452,7 +636,12 @@ TEST(LevelTextNamed, AFreezeLevelsFireBallLiesInABrick)
         "direction=1\nitem x=420 y=84 item=fire-ball direction=1\n";
     const size_t at = thaw->find(balls);
     ASSERT_NE(at, std::string::npos);
-    auto with = [&](const std::string& lines) { return thaw->substr(0, at) + lines; };
+    // Thaw with `lines` in place of its fire balls, and `step` added to its event.
+    auto with = [&](const std::string& lines, const std::string& step = "") {
+        std::string text = thaw->substr(0, at) + lines;
+        text.insert(text.find("do-trigger p=1,1\n") + 17, step);
+        return text;
+    };
     const struct {
         const char* what;
         std::string text;
@@ -468,10 +657,95 @@ TEST(LevelTextNamed, AFreezeLevelsFireBallLiesInABrick)
         {"one of them in a brick", with("item x=12 y=84 item=fire-ball\nitem x=300 y=84 item=fire-ball\n"), ""},
         {"a vortex cannon below the field", with("vortex-cannon x=300 y=900\n"),
          "t.level:23:21: vortex-cannon lies outside the field of 600 x 850 pixels, so no ball reaches it"},
+        // Off, a cannon or a box gives nothing, unless a step switches it on; a box gives a fire
+        // ball only of its power 2.
+        {"a vortex cannon", with("vortex-cannon id=9 x=300 y=400 enabled=1\n"), ""},
+        {"a vortex cannon that is off", with("vortex-cannon id=9 x=300 y=400 enabled=0\n"),
+         "t.level:23:32: vortex-cannon 9 is off and no do-modifier switches it on, so it gives no fire ball"},
+        {"a vortex cannon switched on", with("vortex-cannon id=9 x=300 y=400 enabled=0\n", "do-modifier p=1,9\n"), ""},
+        {"a vortex cannon switched on of another id",
+         with("vortex-cannon id=9 x=300 y=400 enabled=0\n", "do-modifier p=1,8\n"),
+         "t.level:24:32: vortex-cannon 9 is off"},
+        {"a vortex cannon switched off", with("vortex-cannon id=9 x=300 y=400 enabled=0\n", "do-modifier p=0,9\n"),
+         "t.level:24:32: vortex-cannon 9 is off"},
+        {"a change-ball box of the fire ball",
+         with("change-ball-box id=10 x=264 y=400 width=72 height=72 power=2 "
+              "value=3000 enabled=1\n"),
+         ""},
+        {"a change-ball box that is off",
+         with("change-ball-box id=10 x=264 y=400 width=72 height=72 power=2 "
+              "value=3000 enabled=0\n"),
+         "t.level:23:73: change-ball-box 10 is off and no do-modifier switches it on"},
+        {"a change-ball box switched on",
+         with("change-ball-box id=10 x=264 y=400 width=72 height=72 power=2 "
+              "value=3000 enabled=0\n",
+              "do-modifier p=1,10\n"),
+         ""},
+        {"a vortex cannon switched on by an event that never starts",
+         with("vortex-cannon id=9 x=300 y=400 enabled=0\nevent id=7 p=\ndo-modifier p=1,9\n"),
+         "t.level:23:32: vortex-cannon 9 is off"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         expectVerdict(c.text, "t.level", c.error);
+    }
+    // The one fire ball across Thaw's rows and columns: the ice (row 2, columns 6-18) holds it
+    // back, the red under it (row 3) lets it fall, the empty cells round them never hold it.
+    const char* const ice = "t.level:23:6: this fire ball lies in a freeze brick, which only a fire ball breaks";
+    const char* const none = "t.level:23:6: this fire ball lies on no brick a ball breaks";
+    const struct {
+        int x, y;
+        const char* error;
+    } places[] = {{300, 47, none}, {300, 48, ice},  {300, 71, ice}, {300, 72, ""},  {300, 95, ""},
+                  {300, 96, none}, {143, 60, none}, {144, 60, ice}, {455, 60, ice}, {456, 60, none},
+                  {143, 84, none}, {144, 84, ""},   {455, 84, ""},  {456, 84, none}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const std::string item = "item x=" + std::to_string(p.x) + " y=" + std::to_string(p.y) + " item=fire-ball\n";
+        expectVerdict(with(item), "t.level", p.error);
+        // Another way to a fire ball leaves it be.
+        expectVerdict(with(item + "item x=300 y=84 item=fire-ball\n"), "t.level", "");
+        expectVerdict(with(item + "vortex-cannon x=300 y=400 enabled=1\n"), "t.level", "");
+    }
+    // A ring holds a brick in its middle, its own cell none: a fire ball in a freeze brick there
+    // waits for a fire ball; on the ring itself it falls when the ring breaks.
+    std::string ringed = with("");
+    ringed.replace(ringed.find("legend R plain-red\n"), 19, "legend R plain-red\nlegend O ring\n");
+    const std::string rows = "......RRRRRRRRRRRRR......\n.........................\n.........................\n";
+    ASSERT_NE(ringed.find(rows), std::string::npos);
+    const std::string withIce = std::string(ringed).replace(
+        ringed.find(rows), rows.size(),
+        "......RRRRRRRRRRRRR......\n..O......................\n...F.....................\n");
+    const std::string bare = std::string(ringed).replace(
+        ringed.find(rows), rows.size(),
+        "......RRRRRRRRRRRRR......\n..O......................\n.........................\n");
+    const struct {
+        const char* what;
+        const std::string& level;
+        int x, y;
+        const char* error;
+    } rings[] = {
+        {"in the ice in a ring's middle", withIce, 84, 132, "t.level:24:6: this fire ball lies in a freeze brick"},
+        {"on the ring round the ice", withIce, 60, 108, ""},
+        {"on the ring's far corner", withIce, 119, 155, ""},
+        {"in an empty ring's middle", bare, 84, 132, "t.level:24:6: this fire ball lies on no brick a ball breaks"},
+        {"on an empty ring", bare, 108, 108, ""},
+    };
+    for (const auto& r : rings) {
+        SCOPED_TRACE(r.what);
+        expectVerdict(r.level + "item x=" + std::to_string(r.x) + " y=" + std::to_string(r.y) + " item=fire-ball\n",
+                      "t.level", r.error);
+    }
+    // A change-ball box's powers: only 2 makes a fire ball (3000, 65535 and -1 past the table).
+    for (const int power : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 3000}) {
+        SCOPED_TRACE(power);
+        const std::string box = "change-ball-box id=10 x=264 y=400 width=72 height=72 power=" + std::to_string(power) +
+                                " value=3000 enabled=1\n";
+        expectVerdict(with(box), "t.level",
+                      power == 2 ? ""
+                                 : ("t.level:23:54: this change-ball-box has power=" + std::to_string(power) +
+                                    ", which gives no fire ball (power=2 does), so the freeze bricks never break")
+                                       .c_str());
     }
 }
 
@@ -486,7 +760,7 @@ TEST(LevelTextNamed, FaultsCarryTheirTextAndArguments)
         // The compiler's, then those of reading a player's files and sets (1362-1365: the editor's),
         // then the compiler's later ones.
         EXPECT_TRUE((f.id >= 1300 && f.id <= 1361) || (f.id >= 1366 && f.id <= 1374) ||
-                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1423) || f.id == 1473)
+                    (f.id >= 1400 && f.id <= 1407) || (f.id >= 1410 && f.id <= 1423) || (f.id >= 1473 && f.id <= 1482))
             << f.id;
     }
     const std::string racket = "single-racket id=1 x=300 y=768 range=510 start=1 size=1 protagonist=1 enabled=1\n";

@@ -7,6 +7,7 @@
 
 #include "framework/ScreenGeometry.h"
 #include "game/controller/CSaveWriter.h"
+#include "game/level/PlayerLevel.h"
 #include "tests/framework/DataDir.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -426,6 +427,37 @@ TEST_F(Tally, BossAndSecretLevelsOfferTwoButtons)
     Open(false, true, 100);
     RunUntilButtons();
     EXPECT_EQ(Slots(), (std::vector<int>{2, 3}));
+}
+
+// A player's level under --play ends the program from its tally: its Next is offered whatever
+// the level holds, a beaten boss too; from the Custom levels page a boss's tally has none.
+TEST_F(Tally, UnderPlayEveryLevelOffersItsNext)
+{
+    const std::string kite = test::sourceDir() + "/examples/sets/first-steps/kite.level";
+    const struct {
+        const char* what;
+        bool boss, played, exitAfter;
+        std::vector<int> slots;
+    } cases[] = {
+        {"a boss under --play", true, true, true, {2, 3, 4}},
+        {"a level under --play", false, true, true, {2, 3, 4}},
+        {"a boss from the Custom levels page", true, true, false, {2, 3}},
+        {"a level from the Custom levels page", false, true, false, {2, 3, 4}},
+        {"the story's boss", true, false, false, {2, 3}},
+    };
+    CAIGame::s_curLevel_retry = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        leveltext::Error error;
+        if (c.played)
+            ASSERT_TRUE(playerlevel::Open(kite, error, STATE_CUSTOM_LEVELS, c.exitAfter)) << error.Text();
+        else
+            playerlevel::Close();
+        Open(c.boss, true, 100);
+        RunUntilButtons();
+        EXPECT_EQ(Slots(), c.slots);
+        playerlevel::Close();
+    }
 }
 
 TEST_F(Tally, ATapWhileLoadingSkipsNothing)
